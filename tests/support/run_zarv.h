@@ -1,0 +1,31 @@
+// Runs the built zarv as a separate process with given argument bytes, stdin bytes,
+// environment and working directory, and captures its exit status and both streams.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ZarvRun {
+  std::vector<std::string> args;  // after the program name; any bytes but NUL
+  std::string input;  // written to stdin, which is then closed
+  std::string workingDirectory;  // empty: the test's own
+  // Added to (or replacing) the test's environment; "NAME" alone removes NAME.
+  std::vector<std::string> environment;
+  // Limits the file size the child may write (bytes; 0 = unlimited), with SIGXFSZ ignored,
+  // so that writes fail as on a full disk.
+  unsigned long long fileSizeLimit = 0;
+};
+
+struct ZarvResult {
+  int status = -1;  // the exit status; 128 + signal number when killed
+  std::string out;
+  std::string err;
+};
+
+ZarvResult runZarv(const ZarvRun& run);
+// Shorthand: arguments only, empty stdin.
+ZarvResult runZarv(std::vector<std::string> args);
+
+// Path of the built tool.
+const char* zarvBinary();
