@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 
@@ -37,7 +39,29 @@ std::string fromHex(const std::string& hex) {
   return bytes;
 }
 
+std::string base64Of(const std::string& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = 0;
+    const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+    for (std::size_t k = 0; k < 3; ++k)
+      group = group << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      text.push_back(k <= count ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=');
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string coreutilsDigestBase64(const std::string& tool, const std::string& path) {
+  int status = 0;
+  const std::string line = captureCommand(tool + " < " + shellQuoted(path), &status);
+  if (status != 0) return {};
+  return base64Of(fromHex(line.substr(0, line.find(' '))));
+}
 
 std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";

@@ -1,5 +1,6 @@
-// Looks into an archive with tools that share no code with zarv: python3's zipfile lists
-// every entry with its header fields and checks its data, and `unzip -t` tests it.
+// Checks zarv's output with tools that share no code with it: python3's zipfile lists every
+// entry of an archive with its header fields and checks its data, `unzip -t` tests it, and
+// coreutils compute file digests.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ bool inspectZip(const std::string& path, std::vector<InspectedEntry>& entries);
 
 // True when `unzip -t -qq` reports no error.
 bool unzipTestPasses(const std::string& path);
+
+// The Base64 digest of a file as coreutils computes it: `tool` is sha1sum, sha256sum,
+// sha384sum or sha512sum. Empty when the tool fails.
+std::string coreutilsDigestBase64(const std::string& tool, const std::string& path);
 
 // Runs `commandLine` through /bin/sh and returns its standard output; `status` receives
 // the exit status (-1 when it could not run).
