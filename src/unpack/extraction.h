@@ -13,6 +13,7 @@ inline constexpr std::int32_t kEntryNameRefused = -150;  // a ".." component
 inline constexpr std::int32_t kParentNotCreated = -151;  // something in the way of a directory
 inline constexpr std::int32_t kFileNotWritten = -152;  // create, write or close failed
 inline constexpr std::int32_t kEntryDataUnreadable = -153;  // the entry's data failed to read
+inline constexpr std::int32_t kEntryNameRepeated = -154;  // a second entry with the same path
 
 // Every '\' becomes '/' unless the byte before it is 0x80 or above (the second byte of a
 // double-byte character in a local code page).
