@@ -76,6 +76,18 @@ std::string base64FromHex(const std::string& hex) {
   return out;
 }
 
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 bool isDirectoryName(const std::string& name) { return !name.empty() && name.back() == '/'; }
 
 }  // namespace
@@ -119,7 +131,7 @@ std::string manifestFor(const std::vector<ZipEntrySpec>& files) {
   const std::vector<std::string> digests = referenceDigests("sha256", contents);
   std::string references;
   for (std::size_t i = 0; i < names.size(); ++i)
-    references += manifestReference(names[i], kSha256Uri, digests[i]);
+    references += manifestReference(xmlEscaped(names[i]), kSha256Uri, digests[i]);
   return manifestDocument(references);
 }
 
