@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,61 @@ TEST_F(UnpackRoundTripTest, EveryByteNameAndEmptyDirectoryComesBack) {
       EXPECT_TRUE(S_ISDIR(st.st_mode)) << f.name;
     } else {
       EXPECT_EQ(readFile(path), f.data) << f.name;
+    }
+  }
+}
+
+// Every item below `root` by relative name: file contents, or "<dir>" for a directory.
+std::map<std::string, std::string> treeOf(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  namespace fs = std::filesystem;
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(item.path(), root).string();
+    tree[name] = item.is_directory() ? "<dir>" : readFile(item.path().string());
+  }
+  return tree;
+}
+
+TEST_F(UnpackRoundTripTest, PackThenUnpackRestoresTheTree) {
+  std::string binary(300 * 1024, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 167 % 256);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"zero", ""},
+      {"binary.bin", binary},
+      {".hidden", "dot file"},
+      {"R&D <1>.txt", "markup characters"},
+      {"with space/it's \"quoted\".txt", "quotes"},
+      {"caf\xC3\xA9/\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf8 names"},
+      {"a/b/c/d/deep.txt", "deep"},
+      {"META-INFO.txt", "looks like META-INF"},
+  };
+  for (const std::string hash : {"", "sha1", "s384", "s512"}) {
+    ScopedTempDir work;
+    for (const auto& [name, data] : files) writeFile(work / ("src/" + name), data);
+    makeDirectories(work / "src/empty");
+    makeDirectories(work / "src/a/empty too/nested");
+    ZarvRun pack;
+    pack.args = {"-pack", "-in", "src", "-silent"};
+    if (!hash.empty()) pack.args.insert(pack.args.end(), {"-hash", hash});
+    pack.workingDirectory = work.path();
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    ZarvResult r = runZarv(pack);
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    ASSERT_EQ(r.status, 0) << hash << r.err;
+    ZarvRun unpack;
+    unpack.args = {"-unpack", "-in", "src.zip", "-out", "out", "-list"};
+    unpack.workingDirectory = work.path();
+    r = runZarv(unpack);
+    EXPECT_EQ(r.err, "") << hash;
+    EXPECT_EQ(r.status, 0) << hash;
+    EXPECT_EQ(r.out.find("...ng"), std::string::npos) << hash << r.out;
+    EXPECT_NE(r.out.find("  R&D <1>.txt ...ok\n"), std::string::npos) << hash << r.out;
+    EXPECT_EQ(treeOf(work / "out/src"), treeOf(work / "src")) << hash;
+    for (const auto& [name, data] : files) {
+      const std::int64_t time = modificationTime(work / ("out/src/" + name));
+      EXPECT_EQ(time % 2, 0) << hash << name;
+      EXPECT_GE(time, before - 2) << hash << name;
+      EXPECT_LE(time, after) << hash << name;
     }
   }
 }
