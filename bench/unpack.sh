@@ -34,21 +34,24 @@ fi
 [ -f corpus.zip ] || make_package corpus corpus.zip
 echo "corpus: $(du -sh corpus | cut -f1), package: $(du -h corpus.zip | cut -f1)"
 
-median_ratio() {  # hyperfine JSON -> "zarv median / reference median"
+median_ratio() {  # hyperfine JSON -> wall-clock median ratio, and CPU (user + system) ratio
   python3 - "$1" <<'PY'
 import json, statistics, sys
 r = json.load(open(sys.argv[1]))["results"]
 a, b = (statistics.median(x["times"]) for x in r)
-print("  medians: zarv %.3f s, reference %.3f s, ratio %.2fx" % (a, b, a / b))
+print("  wall medians: zarv %.3f s, reference %.3f s, ratio %.2fx" % (a, b, a / b))
+ca, cb = (x["user"] + x["system"] for x in r)
+print("  cpu means (user+system): zarv %.3f s, reference %.3f s, ratio %.2fx" % (ca, cb, ca / cb))
 PY
 }
 
 echo
 echo "== extract: zarv -unpack -force -silent vs unzip -q -o (target <= 1.6x)"
-rm -rf out-zarv out-unzip
+# Each run writes into an empty directory, so neither tool pays for replacing old files.
 hyperfine --style basic --warmup 1 --runs "$rounds" --export-json extract.json \
+  --prepare "rm -rf out-zarv out-unzip; sync" \
   -n zarv "$zarv -unpack -in corpus.zip -out out-zarv -force -silent" \
-  -n unzip "unzip -q -o corpus.zip -d out-unzip/corpus"
+  -n unzip "unzip -q -o corpus.zip -d out-unzip"
 median_ratio extract.json
 
 echo

@@ -130,7 +130,12 @@ TEST_F(DigestCommandTest, Utf8SwitchConvertsFromANarrowLocale) {
   const std::string build =
       "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "cannot build an ISO-8859-1 locale";
-  const std::vector<std::string> latin1 = {"LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1"};
+  // glibc keeps its parsed copy of LOCPATH for good; the leak checker of the
+  // sanitizer build must not count it against the tool.
+  writeFile(dir / "lsan.supp", "leak:__argz_add_sep\n");
+  const std::vector<std::string> latin1 = {
+      "LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1",
+      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir / "lsan.supp"};
   expectOutcomes("abc.txt",
                  {
                      {{"-hash", "caf\xE9"}, "", unknownAlgorithm("caf\xE9"), 1},

@@ -224,6 +224,19 @@ TEST_F(UnpackCommandTest, MetaInfFilesOutsideTheManifestAreLeftOutOnlyWhenUnlist
   EXPECT_EQ(r.err, mismatchLines("<Other/>", "<Sig/>") + unpackFailed(-147));
 }
 
+TEST_F(UnpackCommandTest, DigestValueBrokenOverLinesStillMatches) {
+  const std::string value = referenceDigest("sha512", "hello\n");
+  const std::string broken = "\n  " + value.substr(0, 40) + "\n  " + value.substr(40, 30) +
+                             " \r\n\t" + value.substr(70) + "\n";
+  writePackage(withManifest(
+      {kFiles[0]}, manifestDocument(manifestReference("a.txt", kSha512Uri, broken) +
+                                    "\n" + kIndexReference() + "\n")));
+  const ZarvResult r = unpack({"-check", "-list"});
+  EXPECT_EQ(r.out, kCheckLine + "  a.txt ...ok\n  META-INF/Index.xml ...ok\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 struct StatusCase {
   std::string description;
   std::string packageBytes;
