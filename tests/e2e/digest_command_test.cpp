@@ -108,6 +108,13 @@ TEST_F(DigestCommandTest, RefusesWordsOutsideTheTableAsTyped) {
 TEST_F(DigestCommandTest, FailsWithoutADigestForMissingFilesAndDirectories) {
   expectOutcomes("missing", {{{}, "", kCalculateError, 1}, {{"-hex"}, "", kCalculateError, 1}});
   expectOutcomes("folder", {{{"-hash", "s512"}, "", kCalculateError, 1}});
+  // A file that opens but fails to read gives no digest of the bytes read so far.
+  ZarvRun run;
+  run.args = {"-opt", "-in", "/proc/self/mem"};
+  const ZarvResult r = runZarv(run);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kCalculateError);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(DigestCommandTest, Utf8SwitchConvertsTheQuotedWord) {
