@@ -1,9 +1,5 @@
 #include "cli/front_end.h"
 
-#include <string>
-#include <vector>
-
-#include "cli/option_table.h"
 #include "cli/usage.h"
 #include "digest/digest_command.h"
 #include "pack/pack_command.h"
@@ -13,6 +9,8 @@
 #include "unpack/unpack_command.h"
 
 namespace {
+
+using Action = FrontEndDecision::Action;
 
 constexpr std::int32_t kCommandLineError = -100;
 
@@ -30,36 +28,58 @@ constexpr const char* kPackFailed = "Pack Function error.";
 constexpr const char* kUnpackFailed = "UnPack Function error.";
 constexpr const char* kDigestFailed = "Option Function error.";
 
-int finishCommand(std::int32_t status, const char* failureMessage) {
-  return status < 0 ? reportError(failureMessage, status) : 0;
+FrontEndDecision fail(FrontEndDecision decision, const char* message, Action action) {
+  decision.action = action;
+  decision.error = message;
+  return decision;
 }
 
-void warnAboutUnknownOptions(const OptionTable& options) {
+std::vector<std::string> unknownOptionNames(const OptionTable& options) {
   const std::set<std::string> known = knownOptionNames();
   std::vector<std::string> unknown;
   for (const auto& [name, value] : options.entries()) {
     if (known.count(name) == 0) unknown.push_back(name);
   }
-  for (const std::string& name : unknown) reportUnknownOption(name.c_str());
+  return unknown;
 }
 
-int dispatchPack(const OptionTable& options, std::string& input) {
-  if (classifyPath(input) != 1) return reportError(kPackInputNotDirectory, kCommandLineError);
-  std::string packagePath;
-  if (options.get("out", packagePath) == 0) packagePath = input + ".zip";
-  return finishCommand(runPackCommand(options, input, packagePath), kPackFailed);
+FrontEndDecision decidePack(const OptionTable& options, FrontEndDecision d) {
+  if (classifyPath(d.input) != 1) return fail(std::move(d), kPackInputNotDirectory, Action::Fail);
+  // A present `out` counts even when empty; the default is plain concatenation.
+  if (options.get("out", d.second) == 0) d.second = d.input + ".zip";
+  d.action = Action::Pack;
+  return d;
 }
 
-int dispatchUnpack(const OptionTable& options, const std::string& input) {
-  const int kind = classifyPath(input);
-  if (kind == 1) return reportError(kUnpackInputIsDirectory, kCommandLineError);
-  if (kind != 0) return reportError(kUnpackInputNotFound, kCommandLineError);
-  std::string extractDirectory;
-  options.get("out", extractDirectory);
-  return finishCommand(runUnpackCommand(options, input, extractDirectory), kUnpackFailed);
+FrontEndDecision decideUnpack(const OptionTable& options, FrontEndDecision d) {
+  const int kind = classifyPath(d.input);
+  if (kind == 1) return fail(std::move(d), kUnpackInputIsDirectory, Action::Fail);
+  if (kind != 0) return fail(std::move(d), kUnpackInputNotFound, Action::Fail);
+  options.get("out", d.second);
+  d.action = Action::Unpack;
+  return d;
+}
+
+int finishCommand(std::int32_t status, const char* failureMessage) {
+  return status < 0 ? reportError(failureMessage, status) : 0;
 }
 
 }  // namespace
+
+FrontEndDecision decideFrontEnd(const OptionTable& options) {
+  FrontEndDecision d;
+  if (options.has("help")) return d;
+  d.unknownOptions = unknownOptionNames(options);
+  if (options.get("in", d.input) == 0) return fail(std::move(d), kNoInput, Action::Fail);
+  if (d.input.empty()) return fail(std::move(d), kEmptyInput, Action::Fail);
+  if (options.has("pack")) return decidePack(options, std::move(d));
+  if (options.has("unpack")) return decideUnpack(options, std::move(d));
+  if (options.has("opt")) {
+    d.action = Action::Digest;
+    return d;
+  }
+  return fail(std::move(d), kNoCommand, Action::FailWithUsage);
+}
 
 void reportUnknownOption(const char* name) {
   reportLine(std::string("Warning : unknown command = -") + name);
@@ -73,20 +93,25 @@ int reportError(const char* message, std::int32_t status) {
 
 int runFrontEnd(int argc, const char* const* argv) {
   initLocalEncoding();
-  const int count = argc - 1;
-  if (count < 1) return printUsage();
+  if (argc - 1 < 1) return printUsage();
   OptionTable options;
-  if (!options.parse(count, argv + 1)) return printUsage();
-  if (options.has("help")) return printUsage();
-  warnAboutUnknownOptions(options);
-
-  std::string input;
-  if (options.get("in", input) == 0) return reportError(kNoInput, kCommandLineError);
-  if (input.empty()) return reportError(kEmptyInput, kCommandLineError);
-
-  if (options.has("pack")) return dispatchPack(options, input);
-  if (options.has("unpack")) return dispatchUnpack(options, input);
-  if (options.has("opt")) return finishCommand(runDigestCommand(options, input), kDigestFailed);
-  printUsage();
-  return reportError(kNoCommand, kCommandLineError);
+  if (!options.parse(argc - 1, argv + 1)) return printUsage();
+  FrontEndDecision d = decideFrontEnd(options);
+  for (const std::string& name : d.unknownOptions) reportUnknownOption(name.c_str());
+  switch (d.action) {
+    case Action::ShowUsage:
+      return printUsage();
+    case Action::Fail:
+      return reportError(d.error, kCommandLineError);
+    case Action::FailWithUsage:
+      printUsage();
+      return reportError(d.error, kCommandLineError);
+    case Action::Pack:
+      return finishCommand(runPackCommand(options, d.input, d.second), kPackFailed);
+    case Action::Unpack:
+      return finishCommand(runUnpackCommand(options, d.input, d.second), kUnpackFailed);
+    case Action::Digest:
+      return finishCommand(runDigestCommand(options, d.input), kDigestFailed);
+  }
+  return 1;
 }

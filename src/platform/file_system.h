@@ -59,6 +59,10 @@ class InputFile final : public ByteStream {
   InputFile& operator=(const InputFile&) = delete;
 
   bool open(const std::string& path);
+  // Opens only a regular file (or a link to one), without ever blocking on a FIFO or a
+  // device; false for anything else. size() then gives its size at the time of opening.
+  bool openRegular(const std::string& path);
+  std::uint64_t size() const { return size_; }
   bool isOpen() const { return fd_ >= 0; }
   long long read(void* data, std::size_t size) override;
   bool rewind() override;
@@ -67,6 +71,7 @@ class InputFile final : public ByteStream {
  private:
   int fd_ = -1;
   bool failed_ = false;
+  std::uint64_t size_ = 0;
 };
 
 // A file created (or truncated) for writing raw bytes. Destroying it without close() closes

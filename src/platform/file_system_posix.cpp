@@ -92,6 +92,22 @@ bool InputFile::open(const std::string& path) {
   return true;
 }
 
+bool InputFile::openRegular(const std::string& path) {
+  close();
+  // Non-blocking, so that a FIFO without a writer cannot hold the open forever.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close();
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  failed_ = false;
+  return true;
+}
+
 long long InputFile::read(void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return -1;
   auto* out = static_cast<char*>(data);

@@ -1,0 +1,5 @@
+#include <malloc.h>
+
+#include "platform/allocator.h"
+
+void prepareAllocatorForArchiving() {}

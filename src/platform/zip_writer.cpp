@@ -1,0 +1,187 @@
+#include "platform/zip_writer.h"
+
+#include <errno.h>
+#include <zip.h>
+
+#include <ctime>
+
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr zip_uint32_t kDosFileAttributes = 0x20;
+constexpr zip_uint32_t kDosDirectoryAttributes = 0x10;
+
+// The data of one file entry. libzip asks for it only while saving, so the file is opened
+// then, one at a time, instead of holding a descriptor per entry.
+struct FileSource {
+  std::string path;
+  std::uint64_t sizeHint = 0;
+  InputFile file;
+  zip_error_t error;
+  bool* anySourceFailed = nullptr;
+
+  zip_int64_t fail(int zipError, int systemError) {
+    zip_error_set(&error, zipError, systemError);
+    *anySourceFailed = true;
+    return -1;
+  }
+};
+
+zip_int64_t statFileSource(const FileSource& source, void* data, zip_uint64_t length) {
+  if (length < sizeof(zip_stat_t)) return -1;
+  auto* st = static_cast<zip_stat_t*>(data);
+  zip_stat_init(st);
+  st->size = source.sizeHint;
+  st->comp_method = ZIP_CM_STORE;
+  st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+  return sizeof(zip_stat_t);
+}
+
+zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
+                               zip_source_cmd_t command) {
+  auto* source = static_cast<FileSource*>(userdata);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      if (!source->file.openRegular(source->path)) return source->fail(ZIP_ER_OPEN, errno);
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const long long got = source->file.read(data, static_cast<std::size_t>(length));
+      if (got < 0) return source->fail(ZIP_ER_READ, errno);
+      return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+      source->file.close();
+      return 0;
+    case ZIP_SOURCE_STAT:
+      return statFileSource(*source, data, length);
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&source->error);
+      delete source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            -1);
+    default:
+      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+std::string parentDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The smallest archive there is: an end-of-central-directory record for no entries. libzip
+// refuses to write one (it deletes the file instead), so it is written here the same safe
+// way: into a temporary file that is renamed into place.
+bool writeEmptyArchive(const std::string& path) {
+  static constexpr unsigned char kEndRecord[22] = {'P', 'K', 5, 6};
+  const std::string temporary = path + ".tmp";
+  OutputFile out;
+  const bool written = out.create(temporary) && out.write(kEndRecord, sizeof kEndRecord);
+  if (out.close() && written && renameFile(temporary, path)) return true;
+  removeFile(temporary);
+  return false;
+}
+
+}  // namespace
+
+struct ZipWriter::State {
+  zip_t* archive = nullptr;
+  std::string path;
+  bool anySourceFailed = false;
+
+  // Sets what every entry shares: the time of adding and MS-DOS attributes.
+  bool describeEntry(zip_int64_t index, std::int64_t time, zip_uint32_t attributes) {
+    const auto entry = static_cast<zip_uint64_t>(index);
+    return zip_file_set_mtime(archive, entry, static_cast<time_t>(time), 0) == 0 &&
+           zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_DOS, attributes) == 0;
+  }
+
+  void discard() {
+    if (archive != nullptr) zip_discard(archive);
+    archive = nullptr;
+  }
+};
+
+ZipWriter::ZipWriter() : state_(std::make_unique<State>()) {}
+
+ZipWriter::~ZipWriter() { state_->discard(); }
+
+bool ZipWriter::open(const std::string& path) {
+  state_->discard();
+  if (path.empty() || classifyPath(parentDirectory(path)) != 1) return false;
+  int error = 0;
+  // Truncate: whatever is at the path now is replaced by the new archive, never merged.
+  state_->archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  state_->path = path;
+  state_->anySourceFailed = false;
+  return state_->archive != nullptr;
+}
+
+std::int64_t ZipWriter::addFile(const std::string& name, const std::string& sourcePath,
+                                std::uint64_t sizeHint, std::int64_t time) {
+  if (state_->archive == nullptr || name.empty()) return -1;
+  auto* data = new FileSource{sourcePath, sizeHint, {}, {}, &state_->anySourceFailed};
+  zip_error_init(&data->error);
+  zip_source_t* source = zip_source_function(state_->archive, fileSourceCallback, data);
+  if (source == nullptr) {
+    zip_error_fini(&data->error);
+    delete data;
+    return -1;
+  }
+  const zip_int64_t index = zip_file_add(state_->archive, name.c_str(), source, 0);
+  if (index < 0) {
+    zip_source_free(source);
+    return -1;
+  }
+  if (!state_->describeEntry(index, time, kDosFileAttributes)) return -1;
+  return index;
+}
+
+bool ZipWriter::setDeflate(std::int64_t index, int level) {
+  return state_->archive != nullptr &&
+         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index),
+                                  ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level)) == 0;
+}
+
+bool ZipWriter::addEmpty(const std::string& name, std::int64_t time) {
+  if (state_->archive == nullptr || name.empty()) return false;
+  const bool isDirectory = name.back() == '/';
+  zip_int64_t index = -1;
+  if (isDirectory) {
+    index = zip_dir_add(state_->archive, name.c_str(), 0);
+  } else {
+    zip_source_t* source = zip_source_buffer(state_->archive, nullptr, 0, 0);
+    if (source == nullptr) return false;
+    index = zip_file_add(state_->archive, name.c_str(), source, 0);
+    if (index < 0) zip_source_free(source);
+  }
+  return index >= 0 &&
+         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index),
+                                  ZIP_CM_STORE, 0) == 0 &&
+         state_->describeEntry(index,
+                               time, isDirectory ? kDosDirectoryAttributes : kDosFileAttributes);
+}
+
+ZipWriter::SaveResult ZipWriter::save() {
+  if (state_->archive == nullptr) return SaveResult::kFailed;
+  if (zip_get_num_entries(state_->archive, 0) == 0) {
+    state_->discard();
+    return writeEmptyArchive(state_->path) ? SaveResult::kSaved : SaveResult::kFailed;
+  }
+  if (zip_close(state_->archive) == 0) {
+    state_->archive = nullptr;
+    return SaveResult::kSaved;
+  }
+  // libzip has removed its temporary file; the archive itself must still be dropped.
+  state_->discard();
+  return state_->anySourceFailed ? SaveResult::kSourceUnreadable : SaveResult::kFailed;
+}
