@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,31 @@ std::string hostName() {
   return ::uname(&names) == 0 ? names.nodename : "";
 }
 
-// The Date line varies with the clock: check its form, then replace it with "<date>".
-std::string withDatePlaceholder(const std::string& out) {
-  static const std::regex dateLine(
-      "\n  Date: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}\n");
-  return std::regex_replace(out, dateLine, "\n  Date: <date>\n",
-                            std::regex_constants::format_first_only);
+// True when `text` has the form of `mask`: 'd' stands for a digit, 's' for '+' or '-', any
+// other character for itself.
+bool matchesMask(const std::string& text, const std::string& mask) {
+  if (text.size() != mask.size()) return false;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char c = text[i];
+    const bool ok = mask[i] == 'd'   ? c >= '0' && c <= '9'
+                    : mask[i] == 's' ? c == '+' || c == '-'
+                                     : c == mask[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The Date line varies with the clock: check its form, then replace its value with "<date>".
+std::string withDatePlaceholder(std::string out) {
+  const std::string label = "\n  Date: ";
+  const std::size_t start = out.find(label);
+  if (start == std::string::npos) return out;
+  const std::size_t value = start + label.size();
+  const std::size_t end = out.find('\n', value);
+  if (end == std::string::npos) return out;
+  if (matchesMask(out.substr(value, end - value), "dddd-dd-ddTdd:dd:ddsdd:dd"))
+    out.replace(value, end - value, "<date>");
+  return out;
 }
 
 class HooksExampleTest : public ::testing::Test {
