@@ -60,8 +60,9 @@ class InputFile final : public ByteStream {
 
   bool open(const std::string& path);
   // Opens only a regular file (or a link to one), without ever blocking on a FIFO or a
-  // device; false for anything else. size() then gives its size at the time of opening.
+  // device; false for anything else.
   bool openRegular(const std::string& path);
+  // The file's size when it was opened.
   std::uint64_t size() const { return size_; }
   bool isOpen() const { return fd_ >= 0; }
   long long read(void* data, std::size_t size) override;
@@ -71,6 +72,7 @@ class InputFile final : public ByteStream {
  private:
   int fd_ = -1;
   bool failed_ = false;
+  bool regular_ = false;
   std::uint64_t size_ = 0;
 };
 

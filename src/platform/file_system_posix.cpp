@@ -88,13 +88,16 @@ bool InputFile::open(const std::string& path) {
     close();
     return false;
   }
+  regular_ = S_ISREG(st.st_mode);
+  size_ = static_cast<std::uint64_t>(st.st_size);
   failed_ = false;
   return true;
 }
 
 bool InputFile::openRegular(const std::string& path) {
   close();
-  // Non-blocking, so that a FIFO without a writer cannot hold the open forever.
+  // Non-blocking, so that a FIFO without a writer cannot hold the open forever. The flag
+  // changes nothing for a regular file, so it stays set.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat st;
@@ -102,7 +105,7 @@ bool InputFile::openRegular(const std::string& path) {
     close();
     return false;
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  regular_ = true;
   size_ = static_cast<std::uint64_t>(st.st_size);
   failed_ = false;
   return true;
@@ -112,7 +115,9 @@ long long InputFile::read(void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return -1;
   auto* out = static_cast<char*>(data);
   std::size_t total = 0;
-  // Fill the whole request unless the file ends, so callers see full chunks.
+  // A pipe or device delivers what it has; fill the whole request unless the data ends, so
+  // callers see full chunks. A regular file delivers all it holds at once, so asking again
+  // would only cost a call that returns nothing.
   while (total < size) {
     const ssize_t got = ::read(fd_, out + total, size - total);
     if (got < 0) {
@@ -122,6 +127,7 @@ long long InputFile::read(void* data, std::size_t size) {
     }
     if (got == 0) break;
     total += static_cast<std::size_t>(got);
+    if (regular_) break;
   }
   return static_cast<long long>(total);
 }
