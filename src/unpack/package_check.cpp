@@ -10,18 +10,6 @@
 
 namespace {
 
-std::string shownName(const UnpackSettings& settings, const std::string& name) {
-  std::string text;
-  outputTextFromAnsi(settings.utf8, name.c_str(), text);
-  return text;
-}
-
-std::string shownUri(const UnpackSettings& settings, const std::string& uri) {
-  std::string text;
-  outputTextFromUtf8(settings.utf8, uri.c_str(), text);
-  return text;
-}
-
 std::string hexOf(const ByteBuffer& bytes) {
   std::string text;
   toHexText(bytes, text);
@@ -57,8 +45,8 @@ bool reportUnmatchedReferences(const ReferenceTable& table, const UnpackSettings
   for (const auto& [uri, reference] : table) {
     if (reference.matched) continue;
     any = true;
-    if (settings.listing()) printLine("  " + shownUri(settings, uri) + " ...ng");
-    reportLine(std::string(kReferenceUnmatched.message) + shownUri(settings, uri));
+    if (settings.listing()) printLine("  " + settings.shownUtf8(uri) + " ...ng");
+    reportLine(std::string(kReferenceUnmatched.message) + settings.shownUtf8(uri));
   }
   return any;
 }
@@ -89,10 +77,10 @@ std::int32_t checkPackage(const ZipReader& archive, ReferenceTable& table,
     ansiToUtf8(name.c_str(), uri);
     const auto found = table.find(uri);
     if (isLeftOutOfCheck(name, found != table.end())) continue;
-    if (settings.listing()) printText("  " + shownName(settings, name));
+    if (settings.listing()) printText("  " + settings.shownLocal(name));
     if (found == table.end()) {
       status = kFileNotListed.status;
-      reportLine(std::string(kFileNotListed.message) + shownName(settings, name));
+      reportLine(std::string(kFileNotListed.message) + settings.shownLocal(name));
       continue;
     }
     found->second.matched = true;

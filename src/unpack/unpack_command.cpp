@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "digest/text_encoding.h"
 #include "pack/package_format.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -28,12 +27,6 @@ std::int32_t failToSave(std::int32_t status) {
   return status;
 }
 
-std::string shown(const UnpackSettings& settings, const std::string& text) {
-  std::string out;
-  outputTextFromAnsi(settings.utf8, text.c_str(), out);
-  return out;
-}
-
 // Both documents are read before anything else is looked at, so that a package without
 // them fails the same way whatever else it holds.
 std::int32_t readDocuments(const ZipReader& archive, ByteBuffer& manifest, ByteBuffer& index) {
@@ -49,12 +42,12 @@ std::int32_t readDocuments(const ZipReader& archive, ByteBuffer& manifest, ByteB
 void showInformation(const ZipReader& archive, const std::string& packagePath,
                      const ByteBuffer& index, const UnpackSettings& settings) {
   printLine("Package file:");
-  printLine("  " + shown(settings, packagePath));
+  printLine("  " + settings.shownLocal(packagePath));
   showIndexInfo(index, settings.utf8);
   if (settings.list) {
     printLine("File list:");
     for (std::uint64_t i = 0; i < archive.entryCount(); ++i) {
-      printLine("  " + shown(settings, archive.entryName(i)) + " (" +
+      printLine("  " + settings.shownLocal(archive.entryName(i)) + " (" +
                 std::to_string(archive.entrySize(i)) + " bytes)");
     }
   }
@@ -68,7 +61,7 @@ std::int32_t runCheckStage(const ZipReader& archive, const std::string& packageP
   if (settings.info && !settings.silent) showInformation(archive, packagePath, index, settings);
   ReferenceTable table;
   if (parseManifest(manifest, table) < 0) return fail(kManifestParseError);
-  if (!settings.silent) printLine("Check from: \"" + shown(settings, packagePath) + "\"");
+  if (!settings.silent) printLine("Check from: \"" + settings.shownLocal(packagePath) + "\"");
   const std::int32_t status = checkPackage(archive, table, settings);
   if (status < 0) return status;
   if (!settings.list && !settings.silent) printLine("  All hash values are ok.");
@@ -82,7 +75,7 @@ std::int32_t prepareExtractDirectory(const std::string& directory,
   const std::string withoutSlash = directory.substr(0, directory.size() - 1);
   const int kind = classifyPath(withoutSlash);
   if (kind == 0) {
-    reportLine(std::string(kOutputNotDirectory.message) + shown(settings, withoutSlash) +
+    reportLine(std::string(kOutputNotDirectory.message) + settings.shownLocal(withoutSlash) +
                std::string(kOutputNotDirectoryEnd));
     return kOutputNotDirectory.status;
   }
@@ -91,7 +84,7 @@ std::int32_t prepareExtractDirectory(const std::string& directory,
     return 0;
   }
   if (settings.force) return 0;
-  printText("Do you want to overwrite '" + shown(settings, directory) + "' [yes/no] : ");
+  printText("Do you want to overwrite '" + settings.shownLocal(directory) + "' [yes/no] : ");
   std::string answer;
   readAnswerLine(answer);
   if (answer == "yes") return 0;
@@ -116,10 +109,10 @@ std::int32_t extractPackage(const ZipReader& archive, const std::string& directo
                             const UnpackSettings& settings) {
   const std::int32_t prepared = prepareExtractDirectory(directory, settings);
   if (prepared < 0) return prepared;
-  if (!settings.silent) printLine("Extract to: \"" + shown(settings, directory) + "\"");
+  if (!settings.silent) printLine("Extract to: \"" + settings.shownLocal(directory) + "\"");
   std::set<std::string> writtenFiles;
   for (std::uint64_t i = 0; i < archive.entryCount(); ++i) {
-    if (settings.listing()) printLine("  " + shown(settings, archive.entryName(i)));
+    if (settings.listing()) printLine("  " + settings.shownLocal(archive.entryName(i)));
     const std::int32_t status = extractEntry(archive, i, directory, writtenFiles);
     if (status < 0) return failToSave(status);
   }
@@ -131,10 +124,10 @@ std::int32_t runVerifyHook(const std::string& directory, const UnpackSettings& s
   const std::string commandLine = settings.verify + " " + quoteShellArgument(directory);
   if (!settings.silent) {
     printLine();
-    printLine("Verify Execute: '" + shown(settings, commandLine) + "'");
+    printLine("Verify Execute: '" + settings.shownLocal(commandLine) + "'");
   }
   if (runShellCommand(commandLine)) return 0;
-  reportLine(std::string(kVerifyFailed.message) + shown(settings, settings.verify) +
+  reportLine(std::string(kVerifyFailed.message) + settings.shownLocal(settings.verify) +
              std::string(kVerifyFailedEnd));
   return kVerifyFailed.status;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -150,6 +151,45 @@ TEST_F(UnpackRoundTripTest, PackThenUnpackRestoresTheTree) {
       EXPECT_GE(time, before - 2) << hash << name;
       EXPECT_LE(time, after) << hash << name;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Entry names are local-encoding bytes; their UTF-8 form is what the Manifest lists, and the
+// utf8 switch decides only how names, URIs and Index texts are printed.
+TEST_F(UnpackRoundTripTest, NarrowLocaleNamesMatchTheirUtf8References) {
+  const std::string locales = dir / "locales";
+  makeDirectories(locales);
+  const std::string build =
+      "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "cannot build an ISO-8859-1 locale";
+  const std::string index = "<Index><Title>caf\xC3\xA9</Title></Index>";
+  const std::string manifest = manifestDocument(
+      manifestReference("caf\xC3\xA9.txt", kSha256Uri, referenceDigest("sha256", "latin")) +
+      manifestReference("META-INF/Index.xml", kSha256Uri, referenceDigest("sha256", index)) +
+      manifestReference("gone\xC3\xA9", kSha256Uri, ""));
+  writePackage({ZipEntrySpec("caf\xE9.txt", "latin"), ZipEntrySpec("META-INF/Index.xml", index),
+                ZipEntrySpec("META-INF/Manifest.xml", manifest)});
+  ZarvRun run;
+  run.workingDirectory = dir.path();
+  // glibc keeps a few bytes of a locale loaded from LOCPATH; that is not the tool's leak.
+  run.environment = {"LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1", "ASAN_OPTIONS=detect_leaks=0"};
+  for (const bool utf8 : {false, true}) {
+    run.args = {"-unpack", "-in", "testdata.zip", "-info", "-list", "-check"};
+    if (utf8) run.args.push_back("-utf8");
+    const std::string e = utf8 ? "\xC3\xA9" : "\xE9";
+    const ZarvResult r = runZarv(run);
+    EXPECT_EQ(r.out, "Package file:\n  testdata.zip\nIndex info:\n  Title: caf" + e +
+                         "\nFile list:\n  caf" + e + ".txt (5 bytes)\n  META-INF/Index.xml (" +
+                         std::to_string(index.size()) + " bytes)\n  META-INF/Manifest.xml (" +
+                         std::to_string(manifest.size()) + " bytes)\n\nCheck from: \"testdata.zip\"\n  caf" +
+                         e + ".txt ...ok\n  META-INF/Index.xml ...ok\n  gone" + e + " ...ng\n")
+        << utf8;
+    EXPECT_EQ(r.err, "   ERROR: manifest ref file not found = gone" + e + "\n" + unpackFailed(-148))
+        << utf8;
   }
 }
 
