@@ -1,5 +1,6 @@
-// Packages made to hurt: a Deflate bomb (checked in constant memory), central directories
-// that lie about sizes, and Manifests that name external entities. Each is unpacked with and
+// Packages made to hurt: a Deflate bomb (checked in constant memory), an entity bomb that
+// the parser lets through, central directories that lie about sizes, and Manifests that name
+// external entities. Each is unpacked with and
 // without the check; nothing may be written outside the extract directory, and nothing that
 // was not read whole may pass.
 #include <arpa/inet.h>
@@ -67,6 +68,23 @@ TEST_F(HostilePackagesTest, DeflateBombIsCheckedInConstantMemory) {
   EXPECT_EQ(r.err, "Error: cannot save target file\n" + unpackFailed(-152));
   EXPECT_TRUE(namesIn(dir / "deflate_bomb").empty());
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"deflate_bomb", "deflate_bomb.zip"}));
+  EXPECT_LT(childrenPeakResidentBytes(), 256LL << 20);
+}
+
+TEST_F(HostilePackagesTest, RepeatedEntityBombIsRefusedQuicklyAndSmall) {
+  // Each reference is one node to the parser, so the document is well-formed; a gigabyte of
+  // text would appear only when the digest value or the Index title was asked for.
+  const std::vector<ZipEntrySpec> files = {ZipEntrySpec("a.txt", "hello\n")};
+  std::vector<ZipEntrySpec> entries = files;
+  entries.emplace_back("META-INF/Index.xml", repeatedEntityBomb("Index", "<Title>", "</Title>"));
+  entries.emplace_back("META-INF/Manifest.xml",
+                       repeatedEntityBomb("Manifest", "<Reference URI=\"a.txt\"><DigestValue>",
+                                          "</DigestValue></Reference>"));
+  writePackage(entries);
+  const ZarvResult r = unpack({"-info"});
+  EXPECT_EQ(r.out, "Package file:\n  testdata.zip\nIndex info:\n\n");
+  EXPECT_EQ(r.err, "Error: META-INF/Manifest.xml parse error\n" + unpackFailed(-146));
+  EXPECT_FALSE(pathExists(dir / "testdata"));
   EXPECT_LT(childrenPeakResidentBytes(), 256LL << 20);
 }
 
