@@ -1,7 +1,8 @@
 // Runs the built zarv as a separate process with given argument bytes, stdin bytes,
 // environment and working directory, and captures its exit status and both streams.
-// ZARV_WRAPPER in the test's environment (e.g. "valgrind --leak-check=full") runs every
-// tool process under that program.
+// ZARV_WRAPPER in the test's environment runs every tool process under that program, e.g.
+// "valgrind --vgdb=no --leak-check=full --log-socket=127.0.0.1:1500" with valgrind-listener:
+// the fault tests limit the file size, which leaves no room for log files or vgdb's files.
 #pragma once
 
 #include <string>
