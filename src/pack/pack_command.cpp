@@ -57,9 +57,15 @@ std::int32_t algorithmFromHashName(const std::string& value) {
   return -1;
 }
 
+// A document that could not be written whole (a full disk) is removed, so that no part of
+// one is left for a hook or the next run to take for the real thing.
 bool writeDocument(const std::string& path, const ByteBuffer& document) {
   OutputFile out;
-  return out.create(path) && out.write(document.data(), document.size()) && out.close();
+  if (!out.create(path)) return false;
+  const bool written = out.write(document.data(), document.size());
+  if (out.close() && written) return true;
+  removeFile(path);
+  return false;
 }
 
 class PackRun {

@@ -100,14 +100,25 @@ std::string convert(const char* to, const char* from, std::string_view text,
   return out;
 }
 
+// The character set that the environment's locale names. Asked through setlocale, and the
+// C library's character classes put back at once: glibc's newlocale, which would leave the
+// global locale alone, loses a block of memory whenever LOCPATH is set.
+std::string environmentCodeset() {
+  const char* current = ::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  std::string name;
+  if (::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = ::nl_langinfo(CODESET);
+    if (codeset != nullptr) name = codeset;
+  }
+  ::setlocale(LC_CTYPE, previous.c_str());
+  return name;
+}
+
 }  // namespace
 
 void initLocalEncoding() {
-  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return;
-  const char* codeset = ::nl_langinfo_l(CODESET, locale);
-  std::string name = codeset != nullptr ? codeset : "";
-  ::freelocale(locale);
+  const std::string name = environmentCodeset();
   // A plain ASCII locale (C/POSIX) says nothing about file names, which are almost always
   // UTF-8 on Linux.
   if (name.empty() || name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII" ||

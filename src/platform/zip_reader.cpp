@@ -72,6 +72,11 @@ bool ZipEntryStream::open(const ZipReader& reader, std::uint64_t index) {
   failed_ = false;
   ended_ = false;
   if (archive_ == nullptr) return false;
+  zip_stat_t st;
+  if (zip_stat_index(archive_, index, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
+    return false;
+  recordedSize_ = st.size;
+  delivered_ = 0;
   file_ = zip_fopen_index(archive_, index, 0);
   return file_ != nullptr;
 }
@@ -84,17 +89,20 @@ long long ZipEntryStream::read(void* data, std::size_t size) {
   // Keep reading after a short count until libzip says end (0) or error (-1): the CRC and
   // size checks happen only when the end is reached, and a failure there must not pass for
   // the end of the data.
+  // libzip inflates until the Deflate data ends, whatever size the central directory
+  // records; data longer or shorter than that record is as damaged as a wrong CRC, and the
+  // record bounds how much a small entry may expand.
   while (total < size) {
     const zip_int64_t got = zip_fread(file_, out + total, size - total);
-    if (got < 0) {
-      failed_ = true;
-      return -1;
-    }
+    if (got < 0) return fail();
     if (got == 0) {
+      if (delivered_ != recordedSize_) return fail();
       ended_ = true;
       break;
     }
     total += static_cast<std::size_t>(got);
+    delivered_ += static_cast<std::uint64_t>(got);
+    if (delivered_ > recordedSize_) return fail();
   }
   return static_cast<long long>(total);
 }
@@ -105,7 +113,13 @@ bool ZipEntryStream::rewind() {
   file_ = zip_fopen_index(archive_, index_, 0);
   failed_ = false;
   ended_ = false;
+  delivered_ = 0;
   return file_ != nullptr;
+}
+
+long long ZipEntryStream::fail() {
+  failed_ = true;
+  return -1;
 }
 
 void ZipEntryStream::close() {

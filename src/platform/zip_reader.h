@@ -41,8 +41,9 @@ class ZipReader {
 };
 
 // The decompressed data of one entry. A read that meets corrupt or truncated data, a CRC
-// mismatch or a size that disagrees with the directory fails with -1, even when every byte
-// had already arrived; the end of the data (0) is reported only after the data checked out.
+// mismatch or more or fewer bytes than the central directory records fails with -1, even
+// when every byte had already arrived; the end of the data (0) is reported only after the
+// data checked out.
 class ZipEntryStream final : public ByteStream {
  public:
   ZipEntryStream() = default;
@@ -58,9 +59,13 @@ class ZipEntryStream final : public ByteStream {
   void close();
 
  private:
+  long long fail();
+
   zip* archive_ = nullptr;
   zip_file* file_ = nullptr;
   std::uint64_t index_ = 0;
+  std::uint64_t recordedSize_ = 0;  // the uncompressed size the central directory records
+  std::uint64_t delivered_ = 0;
   bool failed_ = false;
   bool ended_ = false;
 };

@@ -39,8 +39,9 @@ class XmlDocument {
   XmlDocument& operator=(const XmlDocument&) = delete;
 
   // False for an empty or ill-formed document. Nothing outside the bytes is ever read: no
-  // external entity or DTD is loaded and no network is used, and an entity expansion bomb
-  // is refused as ill-formed.
+  // external entity or DTD is loaded and no network is used. An entity expansion bomb is
+  // refused like an ill-formed document: nested ones by the parser, and any whose references
+  // would add more than a mebibyte of text beyond the document's own size here.
   bool parse(const ByteBuffer& bytes);
   // Empty when there is no root element.
   XmlElement root() const;

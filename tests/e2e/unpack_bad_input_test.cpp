@@ -15,7 +15,7 @@ const std::string kCannotSave = "Error: cannot save target file\n";
 using UnpackBadInputTest = UnpackFixture;
 
 TEST_F(UnpackBadInputTest, NamesThatLeaveTheExtractDirectoryAreRefused) {
-  for (const std::string name : {"../x", "a/../../x", "..\\x", "a\\..\\..\\x", "sub/.."}) {
+  for (const std::string name : {"../x", "a/../../x", "..\\x", "a\\..\\..\\x", "sub/..", ".."}) {
     const std::vector<ZipEntrySpec> files = {ZipEntrySpec("first.txt", "1"),
                                              ZipEntrySpec(name, "escaped")};
     writePackage(packageEntries(files));

@@ -142,6 +142,14 @@ std::vector<ZipEntrySpec> packageEntries(const std::vector<ZipEntrySpec>& files)
   return entries;
 }
 
+std::string repeatedEntityBomb(const std::string& root, const std::string& before,
+                               const std::string& after) {
+  std::string references;
+  for (int i = 0; i < 20000; ++i) references += "&a;";
+  return "<!DOCTYPE " + root + " [<!ENTITY a \"" + std::string(50000, 'A') + "\">]><" + root +
+         ">" + before + references + after + "</" + root + ">";
+}
+
 bool runFixtureScript(const std::string& script, const std::vector<std::string>& args) {
   std::string command = "python3 " + quoted(std::string(ZARV_SOURCE_DIR) + "/tests/fixtures/" + script);
   for (const std::string& a : args) command += " " + quoted(a);

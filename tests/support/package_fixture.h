@@ -34,6 +34,12 @@ std::vector<ZipEntrySpec> packageEntries(const std::vector<ZipEntrySpec>& files)
 // The Manifest document that packageEntries would add for `files` (and the Index).
 std::string manifestFor(const std::vector<ZipEntrySpec>& files);
 
+// A document of about 100 KB rooted at `root` whose one entity, referenced 20,000 times
+// between `before` and `after` (inside an element's text or an attribute value), would
+// expand to a gigabyte of text.
+std::string repeatedEntityBomb(const std::string& root, const std::string& before,
+                               const std::string& after);
+
 // Runs python3 with the fixture script `script` (under tests/fixtures) and `args`; true when
 // it exited with 0.
 bool runFixtureScript(const std::string& script, const std::vector<std::string>& args);

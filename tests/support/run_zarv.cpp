@@ -41,6 +41,32 @@ std::vector<std::string> buildEnvironment(const std::vector<std::string>& change
   return result;
 }
 
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
+    const std::size_t end = text.find(' ', start);
+    words.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+// The argument and environment vectors of one run, kept alive until the exec.
+struct ChildVectors {
+  explicit ChildVectors(const ZarvRun& run) {
+    argStrings.push_back(zarvBinary());
+    argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
+    for (std::string& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    envStrings = buildEnvironment(run.environment);
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+  std::vector<std::string> argStrings, envStrings;
+  std::vector<char*> argv, envp;
+};
+
 [[noreturn]] void execChild(const ZarvRun& run, int in, int out, int err,
                             std::vector<char*>& argv, std::vector<char*>& envp) {
   ::dup2(in, 0);
@@ -52,7 +78,18 @@ std::vector<std::string> buildEnvironment(const std::vector<std::string>& change
     struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  ::execve(zarvBinary(), argv.data(), envp.data());
+  // ZARV_WRAPPER runs the tool under another program (a memory checker), given as words
+  // separated by spaces, looked up on PATH.
+  const char* wrapper = std::getenv("ZARV_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0') {
+    std::vector<std::string> words = splitWords(wrapper);
+    std::vector<char*> wrapped;
+    for (std::string& w : words) wrapped.push_back(w.data());
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    ::execvpe(wrapped[0], wrapped.data(), envp.data());
+  } else {
+    ::execve(zarvBinary(), argv.data(), envp.data());
+  }
   _exit(127);
 }
 
@@ -92,6 +129,13 @@ void pumpStreams(int in, int out, int err, const std::string& input, ZarvResult&
   }
 }
 
+int waitForExit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
 
 ZarvResult runZarv(const ZarvRun& run) {
@@ -99,30 +143,19 @@ ZarvResult runZarv(const ZarvRun& run) {
   if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
       ::pipe2(errPipe, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
-  std::vector<std::string> argStrings{zarvBinary()};
-  argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = buildEnvironment(run.environment);
-  std::vector<char*> envp;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ChildVectors vectors(run);
 
   // A child killed while we write its stdin must not kill the test.
   ::signal(SIGPIPE, SIG_IGN);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) execChild(run, inPipe[0], outPipe[1], errPipe[1], argv, envp);
+  if (pid == 0) execChild(run, inPipe[0], outPipe[1], errPipe[1], vectors.argv, vectors.envp);
   ::close(inPipe[0]);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   ZarvResult result;
   pumpStreams(inPipe[1], outPipe[0], errPipe[0], run.input, result);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = waitForExit(pid);
   return result;
 }
 
@@ -130,4 +163,39 @@ ZarvResult runZarv(std::vector<std::string> args) {
   ZarvRun run;
   run.args = std::move(args);
   return runZarv(run);
+}
+
+BackgroundZarv::BackgroundZarv(const ZarvRun& run) {
+  ChildVectors vectors(run);
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) throw std::runtime_error("cannot open /dev/null");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) execChild(run, null, null, null, vectors.argv, vectors.envp);
+  ::close(null);
+}
+
+BackgroundZarv::~BackgroundZarv() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    waitForExit(pid_);
+  }
+}
+
+bool BackgroundZarv::running() const {
+  if (pid_ <= 0) return false;
+  siginfo_t info{};
+  // WNOWAIT leaves the ended child to wait(), which collects its status.
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+void BackgroundZarv::kill(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+int BackgroundZarv::wait() {
+  const int status = pid_ > 0 ? waitForExit(pid_) : -1;
+  pid_ = -1;
+  return status;
 }

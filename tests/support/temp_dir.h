@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ScopedTempDir {
  public:
@@ -25,4 +26,6 @@ void writeFile(const std::string& path, const std::string& content);
 // The whole content of `path`; empty when it cannot be read.
 std::string readFile(const std::string& path);
 bool pathExists(const std::string& path);
+// The names in directory `path`, sorted; empty when it cannot be read.
+std::vector<std::string> namesIn(const std::string& path);
 void makeDirectories(const std::string& path);

@@ -47,6 +47,10 @@ std::uint16_t flagsOf(const ZipEntrySpec& e) {
                                     (e.utf8Flag ? 0x800 : 0));
 }
 
+std::uint32_t recordedSizeOf(const ZipEntrySpec& e) {
+  return e.recordedSize ? *e.recordedSize : static_cast<std::uint32_t>(e.data.size());
+}
+
 std::string zip64Extra(const ZipEntrySpec& e, std::uint64_t compressedSize,
                        const std::uint64_t* offset) {
   std::string extra;
@@ -100,7 +104,7 @@ std::string buildZip(const std::vector<ZipEntrySpec>& entries, bool zip64Directo
     const bool deferred = e.dataDescriptor;
     put32(out, deferred ? 0 : crc);
     put32(out, deferred ? 0 : (e.zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(payload.size())));
-    put32(out, deferred ? 0 : (e.zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(e.data.size())));
+    put32(out, deferred ? 0 : (e.zip64 ? 0xFFFFFFFFu : recordedSizeOf(e)));
     put16(out, static_cast<std::uint32_t>(e.name.size()));
     put16(out, static_cast<std::uint32_t>(extra.size()));
     out += e.name;
@@ -132,7 +136,7 @@ std::string buildZip(const std::vector<ZipEntrySpec>& entries, bool zip64Directo
     put16(out, e.dosDate);
     put32(out, w.crc);
     put32(out, e.zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(w.compressedSize));
-    put32(out, e.zip64 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(e.data.size()));
+    put32(out, e.zip64 ? 0xFFFFFFFFu : recordedSizeOf(e));
     put16(out, static_cast<std::uint32_t>(e.name.size()));
     put16(out, static_cast<std::uint32_t>(extra.size()));
     put16(out, 0);  // comment

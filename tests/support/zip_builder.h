@@ -1,6 +1,6 @@
 // A small ZIP writer for test fixtures that controls every header field an unpacker must cope
 // with: stored or Deflate entries, data descriptors, ZIP64 records, the UTF-8 name flag,
-// duplicate or hostile names, a wrong CRC, an encryption flag, any method number.
+// duplicate or hostile names, a wrong CRC, a wrong size, an encryption flag, any method number.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,11 @@ struct ZipEntrySpec {
     e.storedBytes = std::move(bytes);
     return e;
   }
+  ZipEntrySpec withRecordedSize(std::uint32_t size) const {
+    auto e = *this;
+    e.recordedSize = size;
+    return e;
+  }
   ZipEntrySpec withDosTime(std::uint16_t date, std::uint16_t time) const {
     auto e = *this;
     e.dosDate = date;
@@ -41,6 +46,7 @@ struct ZipEntrySpec {
   bool wrongCrc = false;  // records a CRC that does not match the data
   bool encrypted = false;  // flag bit 0 only; the data stays as it is
   std::optional<std::string> storedBytes;  // replaces the compressed bytes (corrupt data)
+  std::optional<std::uint32_t> recordedSize;  // an uncompressed size the headers lie about
   std::uint16_t dosDate = (41 << 9) | (6 << 5) | 15;  // 2021-06-15
   std::uint16_t dosTime = (12 << 11) | (34 << 5) | 28;  // 12:34:56
   std::uint32_t externalAttributes = 0x20;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "digest/text_encoding.h"
+#include "support/package_fixture.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 #include "unpack/document_reader.h"
@@ -122,8 +123,20 @@ TEST(ParseManifestTest, RejectedDocuments) {
       "<Index><Reference URI=\"a\"/></Index>",
       manifest(reference("a", "x", "AAAA") + "<Reference><DigestValue>AAAA</DigestValue></Reference>"),
       bomb,
+      repeatedEntityBomb("Manifest", "<Reference URI=\"a\"><DigestValue>", "</DigestValue></Reference>"),
+      repeatedEntityBomb("Manifest", "<Reference URI=\"", "\"/>"),
   };
   for (const std::string& c : cases) parsed(c, kManifestRejected);
+}
+
+TEST(ParseManifestTest, DeclaredEntitiesWithinReasonAreExpanded) {
+  const ReferenceTable table = parsed(
+      "<!DOCTYPE Manifest [<!ENTITY d \"" + kEmptySha256 + "\"><!ENTITY n \"dir/\">]><Manifest>" +
+      reference("&n;a", "http://www.w3.org/2001/04/xmlenc#sha256", "&d;") +
+      reference("&n;b", "http://www.w3.org/2001/04/xmlenc#sha256", "&d;") + "</Manifest>");
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.at("dir/a").expected, fromBase64Text(kEmptySha256.c_str()));
+  EXPECT_EQ(table.at("dir/b").expected, fromBase64Text(kEmptySha256.c_str()));
 }
 
 TEST(ParseManifestTest, NoReferenceGivesAnEmptyTable) {
@@ -164,7 +177,8 @@ TEST_F(ShowIndexInfoTest, OneLinePerChildElementInDocumentOrder) {
 TEST_F(ShowIndexInfoTest, AnythingWrongShowsOnlyTheHeading) {
   for (const std::string& document :
        {std::string(), std::string("<Index>"), std::string("<index><Title>t</Title></index>"),
-        std::string("<Manifest><Title>t</Title></Manifest>")}) {
+        std::string("<Manifest><Title>t</Title></Manifest>"),
+        repeatedEntityBomb("Index", "<Title>", "</Title>")}) {
     EXPECT_EQ(shown(document), "Index info:\n") << document;
   }
 }

@@ -109,6 +109,10 @@ TEST_F(ZipReaderTest, DamagedDataFailsInsteadOfEnding) {
       ZipEntrySpec("stored crc", data).withMethod(0).withWrongCrc(),
       ZipEntrySpec("corrupt deflate", data).withStoredBytes(std::string("\x07\xFF\xFF\xFF", 4)),
       ZipEntrySpec("short deflate", data).withStoredBytes(std::string("\x01\x13\x00\xEC\xFF" "abc", 8)),
+      // The directory lies about the size; the data and its CRC are right.
+      ZipEntrySpec("longer than recorded", data).withRecordedSize(4),
+      ZipEntrySpec("shorter than recorded", data).withRecordedSize(100),
+      ZipEntrySpec("empty but recorded", "").withRecordedSize(1),
   }));
   for (std::uint64_t i = 0; i < reader.entryCount(); ++i) {
     for (const std::size_t chunk : {std::size_t{5}, std::size_t{102400}}) {

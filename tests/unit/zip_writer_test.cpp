@@ -36,13 +36,6 @@ std::string dosTimeOf(std::int64_t time) {
   return text;
 }
 
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ZipWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { makeDirectories(out()); }
