@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "platform/staged_output_file.h"
 
 namespace {
 
@@ -71,6 +72,70 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
   }
 }
 
+// The archive itself: always a new file, staged beside the package path. libzip seeks
+// back to rewrite each entry's local header once its data is written; the staged file's
+// buffer keeps those rewrites in memory for all but large entries.
+struct ArchiveOutput {
+  std::string path;
+  StagedOutputFile file;
+  zip_error_t error;
+
+  zip_int64_t fail(int zipError) {
+    zip_error_set(&error, zipError, errno);
+    return -1;
+  }
+};
+
+zip_int64_t seekArchiveOutput(ArchiveOutput& output, void* data, zip_uint64_t length) {
+  const zip_int64_t offset = zip_source_seek_compute_offset(output.file.position(),
+                                                            output.file.size(), data, length,
+                                                            &output.error);
+  if (offset < 0) return -1;
+  if (!output.file.seek(static_cast<std::uint64_t>(offset))) return output.fail(ZIP_ER_SEEK);
+  return 0;
+}
+
+zip_int64_t archiveOutputCallback(void* userdata, void* data, zip_uint64_t length,
+                                  zip_source_cmd_t command) {
+  auto* output = static_cast<ArchiveOutput*>(userdata);
+  switch (command) {
+    case ZIP_SOURCE_STAT:
+      // This is how libzip learns that there is no archive to read yet.
+      zip_error_set(&output->error, ZIP_ER_READ, ENOENT);
+      return -1;
+    case ZIP_SOURCE_BEGIN_WRITE:
+      return output->file.create(output->path) ? 0 : output->fail(ZIP_ER_TMPOPEN);
+    case ZIP_SOURCE_WRITE:
+      if (!output->file.write(data, static_cast<std::size_t>(length)))
+        return output->fail(ZIP_ER_WRITE);
+      return static_cast<zip_int64_t>(length);
+    case ZIP_SOURCE_SEEK_WRITE:
+      return seekArchiveOutput(*output, data, length);
+    case ZIP_SOURCE_TELL_WRITE:
+      return static_cast<zip_int64_t>(output->file.position());
+    case ZIP_SOURCE_COMMIT_WRITE:
+      return output->file.commit() ? 0 : output->fail(ZIP_ER_WRITE);
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      output->file.discard();
+      return 0;
+    case ZIP_SOURCE_REMOVE:
+      // Nothing of ours is at the path before the commit.
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&output->error, data, length);
+    case ZIP_SOURCE_FREE:
+      // The writer owns the output.
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      // The reading commands are part of what libzip requires of an archive source; they
+      // are never used, since the archive never exists before it is written.
+      return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+      zip_error_set(&output->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 std::string parentDirectory(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -79,23 +144,24 @@ std::string parentDirectory(const std::string& path) {
 }
 
 // The smallest archive there is: an end-of-central-directory record for no entries. libzip
-// refuses to write one (it deletes the file instead), so it is written here the same safe
-// way: into a temporary file that is renamed into place.
+// refuses to write one (it deletes the file instead), so it is staged here directly.
 bool writeEmptyArchive(const std::string& path) {
   static constexpr unsigned char kEndRecord[22] = {'P', 'K', 5, 6};
-  const std::string temporary = path + ".tmp";
-  OutputFile out;
-  const bool written = out.create(temporary) && out.write(kEndRecord, sizeof kEndRecord);
-  if (out.close() && written && renameFile(temporary, path)) return true;
-  removeFile(temporary);
-  return false;
+  StagedOutputFile out;
+  return out.create(path) && out.write(kEndRecord, sizeof kEndRecord) && out.commit();
 }
 
 }  // namespace
 
 struct ZipWriter::State {
+  State() { zip_error_init(&output.error); }
+  ~State() {
+    discard();
+    zip_error_fini(&output.error);
+  }
+
   zip_t* archive = nullptr;
-  std::string path;
+  ArchiveOutput output;
   bool anySourceFailed = false;
 
   // Sets what every entry shares: the time of adding and MS-DOS attributes.
@@ -113,16 +179,23 @@ struct ZipWriter::State {
 
 ZipWriter::ZipWriter() : state_(std::make_unique<State>()) {}
 
-ZipWriter::~ZipWriter() { state_->discard(); }
+ZipWriter::~ZipWriter() = default;
 
 bool ZipWriter::open(const std::string& path) {
   state_->discard();
   if (path.empty() || classifyPath(parentDirectory(path)) != 1) return false;
-  int error = 0;
-  // Truncate: whatever is at the path now is replaced by the new archive, never merged.
-  state_->archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  state_->path = path;
+  state_->output.path = path;
   state_->anySourceFailed = false;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(archiveOutputCallback, &state_->output,
+                                                    &error);
+  if (source != nullptr) {
+    // Whatever is at the path now is replaced by the new archive, never read or merged.
+    state_->archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (state_->archive == nullptr) zip_source_free(source);
+  }
+  zip_error_fini(&error);
   return state_->archive != nullptr;
 }
 
@@ -175,13 +248,13 @@ ZipWriter::SaveResult ZipWriter::save() {
   if (state_->archive == nullptr) return SaveResult::kFailed;
   if (zip_get_num_entries(state_->archive, 0) == 0) {
     state_->discard();
-    return writeEmptyArchive(state_->path) ? SaveResult::kSaved : SaveResult::kFailed;
+    return writeEmptyArchive(state_->output.path) ? SaveResult::kSaved : SaveResult::kFailed;
   }
   if (zip_close(state_->archive) == 0) {
     state_->archive = nullptr;
     return SaveResult::kSaved;
   }
-  // libzip has removed its temporary file; the archive itself must still be dropped.
+  // The staged file is gone already; the archive itself must still be dropped.
   state_->discard();
   return state_->anySourceFailed ? SaveResult::kSourceUnreadable : SaveResult::kFailed;
 }

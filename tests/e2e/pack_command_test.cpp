@@ -315,10 +315,11 @@ TEST_F(PackTest, PackagePathThatCannotBeCreated) {
   EXPECT_FALSE(pathExists(at("missing")));
 }
 
-TEST_F(PackTest, DirectoryAppearingAtThePackagePathIsLeftAlone) {
+TEST_F(PackTest, RefusedRenameLeavesNoTemporaryFile) {
+  // A directory that appears at the package path makes the final rename fail.
   const ZarvResult r = pack({"-silent", "-post", "mkdir -p p.zip/x #", "-in", "testdata",
                              "-out", "p.zip"});
-  EXPECT_EQ(r.err, "Error: cannot create package(zip) file\n" + failureLine(-111));
+  EXPECT_EQ(r.err, "Error: cannot save package(zip) file\n" + failureLine(-111));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(directoryNames(at("")), (std::vector<std::string>{"p.zip", "testdata"}));
   EXPECT_EQ(directoryNames(at("p.zip")), std::vector<std::string>{"x"});
