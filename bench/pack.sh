@@ -5,7 +5,8 @@
 # under 64 MiB).
 #
 # usage: bench/pack.sh [WORK_DIR]    (default: /tmp/zarv-bench-pack; the corpus is kept
-#        there and reused). Env: ROUNDS (default 5), ZARV (default build/zarv), SKIP_BIG=1.
+#        there and reused). Env: ROUNDS (default 5), ZARV (default build/zarv), SKIP_BIG=1,
+#        ZIP64=1 (also pack a sparse 4.5 GiB file and check the ZIP64 package it makes).
 # Needs hyperfine, zip, python3 and GNU time (/usr/bin/time, Debian package `time`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,4 +68,25 @@ with open('big/two-gib.bin', 'wb') as f:
   echo "  zarv peak RSS: $(peak_rss "$zarv" -pack -in big -out big.zip -force -silent)"
   unzip -l big.zip | tail -n 1 | sed 's/^ */  package holds /'
   rm -f big.zip
+fi
+
+if [ "${ZIP64:-0}" = 1 ]; then
+  echo
+  echo "== ZIP64: one file of 4.5 GiB (sparse, so it costs no disk space)"
+  rm -rf huge && mkdir -p huge
+  truncate -s 4700000000 huge/huge.bin && printf 'tail' >> huge/huge.bin
+  "$zarv" -pack -in huge -out huge.zip -force -silent >/dev/null
+  unzip -tqq huge.zip && echo "  unzip -t: no errors"
+  python3 - huge.zip huge/META-INF/Manifest.xml <<'PY'
+import base64, hashlib, re, sys, zipfile
+h = hashlib.sha256()
+with zipfile.ZipFile(sys.argv[1]) as z, z.open("huge.bin") as f:
+    size = z.getinfo("huge.bin").file_size
+    for block in iter(lambda: f.read(1 << 22), b""):
+        h.update(block)
+recorded = re.search(r'URI="huge.bin">.*?<DigestValue>([^<]*)<', open(sys.argv[2]).read())[1]
+print("  python3 zipfile: %d bytes, digest %s the Manifest" %
+      (size, "matches" if base64.b64encode(h.digest()).decode() == recorded else "DIFFERS FROM"))
+PY
+  rm -rf huge huge.zip
 fi

@@ -76,8 +76,7 @@ std::string relativeName(const std::string& fullPath, std::int32_t prefixLength)
   return drop < fullPath.size() ? fullPath.substr(drop) : std::string();
 }
 
-std::int32_t collectTargetFiles(const char* directory, TargetList& list,
-                                bool includeDirectories) {
+std::int32_t collectTargetFiles(const char* directory, TargetList& list, bool includeDirectories) {
   if (directory == nullptr || *directory == '\0') return listSize(list);
   WalkPath walkPath;
   collectDirectory(directory, list, includeDirectories, walkPath);

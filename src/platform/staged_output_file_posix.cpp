@@ -44,8 +44,7 @@ bool StagedOutputFile::create(const std::string& finalPath) {
   return true;
 }
 
-bool StagedOutputFile::writeAt(std::uint64_t offset, const unsigned char* data,
-                               std::size_t size) {
+bool StagedOutputFile::writeAt(std::uint64_t offset, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
@@ -72,8 +71,8 @@ bool StagedOutputFile::write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   // Bytes before the buffer were written out already: rewrite them in the file.
   if (position_ < bufferStart_) {
-    const auto before = static_cast<std::size_t>(
-        std::min<std::uint64_t>(size, bufferStart_ - position_));
+    const auto before =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, bufferStart_ - position_));
     if (!writeAt(position_, bytes, before)) return false;
     bytes += before;
     size -= before;

@@ -4,6 +4,8 @@
 #include <zip.h>
 
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/staged_output_file.h"
@@ -16,11 +18,19 @@ constexpr zip_uint32_t kDosDirectoryAttributes = 0x10;
 // The data of one file entry. libzip asks for it only while saving, so the file is opened
 // then, one at a time, instead of holding a descriptor per entry.
 struct FileSource {
+  FileSource(std::string sourcePath, std::uint64_t size, bool* failedFlag)
+      : path(std::move(sourcePath)), sizeHint(size), anySourceFailed(failedFlag) {
+    zip_error_init(&error);
+  }
+  ~FileSource() { zip_error_fini(&error); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
   std::string path;
-  std::uint64_t sizeHint = 0;
+  std::uint64_t sizeHint;
   InputFile file;
   zip_error_t error;
-  bool* anySourceFailed = nullptr;
+  bool* anySourceFailed;
 
   zip_int64_t fail(int zipError, int systemError) {
     zip_error_set(&error, zipError, systemError);
@@ -59,13 +69,11 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-      zip_error_fini(&source->error);
       delete source;
       return 0;
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                            -1);
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
       zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
@@ -87,9 +95,8 @@ struct ArchiveOutput {
 };
 
 zip_int64_t seekArchiveOutput(ArchiveOutput& output, void* data, zip_uint64_t length) {
-  const zip_int64_t offset = zip_source_seek_compute_offset(output.file.position(),
-                                                            output.file.size(), data, length,
-                                                            &output.error);
+  const zip_int64_t offset = zip_source_seek_compute_offset(
+      output.file.position(), output.file.size(), data, length, &output.error);
   if (offset < 0) return -1;
   if (!output.file.seek(static_cast<std::uint64_t>(offset))) return output.fail(ZIP_ER_SEEK);
   return 0;
@@ -188,8 +195,7 @@ bool ZipWriter::open(const std::string& path) {
   state_->anySourceFailed = false;
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_function_create(archiveOutputCallback, &state_->output,
-                                                    &error);
+  zip_source_t* source = zip_source_function_create(archiveOutputCallback, &state_->output, &error);
   if (source != nullptr) {
     // Whatever is at the path now is replaced by the new archive, never read or merged.
     state_->archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -202,14 +208,11 @@ bool ZipWriter::open(const std::string& path) {
 std::int64_t ZipWriter::addFile(const std::string& name, const std::string& sourcePath,
                                 std::uint64_t sizeHint, std::int64_t time) {
   if (state_->archive == nullptr || name.empty()) return -1;
-  auto* data = new FileSource{sourcePath, sizeHint, {}, {}, &state_->anySourceFailed};
-  zip_error_init(&data->error);
-  zip_source_t* source = zip_source_function(state_->archive, fileSourceCallback, data);
-  if (source == nullptr) {
-    zip_error_fini(&data->error);
-    delete data;
-    return -1;
-  }
+  auto data = std::make_unique<FileSource>(sourcePath, sizeHint, &state_->anySourceFailed);
+  zip_source_t* source = zip_source_function(state_->archive, fileSourceCallback, data.get());
+  if (source == nullptr) return -1;
+  // From here on the source owns its data and deletes it on ZIP_SOURCE_FREE.
+  data.release();
   const zip_int64_t index = zip_file_add(state_->archive, name.c_str(), source, 0);
   if (index < 0) {
     zip_source_free(source);
@@ -221,8 +224,8 @@ std::int64_t ZipWriter::addFile(const std::string& name, const std::string& sour
 
 bool ZipWriter::setDeflate(std::int64_t index, int level) {
   return state_->archive != nullptr &&
-         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index),
-                                  ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level)) == 0;
+         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                  static_cast<zip_uint32_t>(level)) == 0;
 }
 
 bool ZipWriter::addEmpty(const std::string& name, std::int64_t time) {
@@ -238,10 +241,10 @@ bool ZipWriter::addEmpty(const std::string& name, std::int64_t time) {
     if (index < 0) zip_source_free(source);
   }
   return index >= 0 &&
-         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index),
-                                  ZIP_CM_STORE, 0) == 0 &&
-         state_->describeEntry(index,
-                               time, isDirectory ? kDosDirectoryAttributes : kDosFileAttributes);
+         zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE,
+                                  0) == 0 &&
+         state_->describeEntry(index, time,
+                               isDirectory ? kDosDirectoryAttributes : kDosFileAttributes);
 }
 
 ZipWriter::SaveResult ZipWriter::save() {

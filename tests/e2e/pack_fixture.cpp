@@ -4,8 +4,7 @@
 #include <filesystem>
 
 const std::string kStartLine = "Target from: testdata/\n";
-const std::string kDocumentLines =
-    "\nCreate META-INF/Index.xml\nCreate META-INF/Manifest.xml\n";
+const std::string kDocumentLines = "\nCreate META-INF/Index.xml\nCreate META-INF/Manifest.xml\n";
 const std::string kPackToLine = "\nPack to: \"testdata.zip\"\n";
 
 void PackTest::SetUp() {
@@ -26,10 +25,10 @@ ZarvResult PackTest::pack(const std::vector<std::string>& args, const std::strin
 }
 
 std::string PackTest::recorder(const std::string& name, const std::string& more) const {
-  writeFile(at(name),
-            "printf '%s\\n' \"$#\" > '" + name + ".log'\n"
-            "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + name + ".log'; done\n" + more +
-                "\n");
+  writeFile(at(name), "printf '%s\\n' \"$#\" > '" + name +
+                          ".log'\n"
+                          "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" +
+                          name + ".log'; done\n" + more + "\n");
   return "sh " + name;
 }
 

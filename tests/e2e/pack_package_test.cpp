@@ -65,7 +65,8 @@ class PackageTest : public PackTest {
         manifestReferences(readFile(at(targetDir + "META-INF/Manifest.xml")));
     std::vector<std::string> expectedNames;
     for (const InspectedEntry& e : entries) {
-      if (e.name.back() != '/' && e.name != "META-INF/Manifest.xml") expectedNames.push_back(e.name);
+      if (e.name.back() != '/' && e.name != "META-INF/Manifest.xml")
+        expectedNames.push_back(e.name);
     }
     ASSERT_EQ(references.size(), expectedNames.size()) << hash.tool;
     for (std::size_t i = 0; i < references.size(); ++i) {
@@ -110,18 +111,17 @@ TEST_F(PackageTest, EntriesFollowTheWalkWithTheirMethodsAttributesAndTimes) {
     } else {
       EXPECT_EQ(e.method, 8) << e.name;
       EXPECT_EQ(e.externalAttributes, 0x20u) << e.name;
-      EXPECT_EQ(e.sha256, trimmed(captureCommand("sha256sum < " +
-                                                 shellQuoted(target(e.name)) + " | cut -c1-64")))
+      EXPECT_EQ(e.sha256, trimmed(captureCommand("sha256sum < " + shellQuoted(target(e.name)) +
+                                                 " | cut -c1-64")))
           << e.name;
     }
   }
   EXPECT_TRUE(r.out.ends_with(kPackToLine + listed)) << r.out;
   std::vector<std::string> names;
   for (const auto& [name, entry] : byName) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "META-INF/Index.xml",
-                                             "META-INF/Manifest.xml", "a.txt", "empty/",
-                                             "noise.bin", "p/", "p/q/", "sub/b.txt", "x/",
-                                             "x/y/deep.txt", "zero"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       ".hidden", "META-INF/Index.xml", "META-INF/Manifest.xml", "a.txt", "empty/",
+                       "noise.bin", "p/", "p/q/", "sub/b.txt", "x/", "x/y/deep.txt", "zero"}));
   const auto position = [&](const std::string& name) {
     return std::find_if(entries.begin(), entries.end(),
                         [&](const InspectedEntry& e) { return e.name == name; });
@@ -172,8 +172,8 @@ TEST_F(PackageTest, IndexRecordsTitleDateUserAndHost) {
 
 TEST_F(PackageTest, OddNamesArePackedByteForByte) {
   const std::vector<std::string> names = {
-      "with space.txt", "quote\"s'.txt", "dollar$HOME.txt", "back`tick`.txt",
-      "new\nline.txt",  "-leading-dash", "R&D <x>.txt",     "back\\slash.txt",
+      "with space.txt",  "quote\"s'.txt",       "dollar$HOME.txt", "back`tick`.txt",
+      "new\nline.txt",   "-leading-dash",       "R&D <x>.txt",     "back\\slash.txt",
       "caf\xC3\xA9.txt", "dir \"$x\"/inner.txt"};
   for (const std::string& name : names) writeFile(target(name), "content of " + name);
   const std::vector<InspectedEntry> entries = packAndInspect();
@@ -209,7 +209,8 @@ TEST_F(PackageTest, NameThatIsNotUtf8KeepsItsBytesInTheEntryOnly) {
 
 TEST_F(PackageTest, PackageInsideTheTargetIsNeverPackedIntoItself) {
   for (int run = 0; run < 2; ++run) {
-    const ZarvResult r = pack({"-silent", "-force", "-in", "testdata", "-out", "testdata/self.zip"});
+    const ZarvResult r =
+        pack({"-silent", "-force", "-in", "testdata", "-out", "testdata/self.zip"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<InspectedEntry> entries;
     ASSERT_TRUE(inspectZip(target("self.zip"), entries));
@@ -224,8 +225,8 @@ TEST_F(PackageTest, LinksAreFollowedButALoopIsWalkedOnce) {
   std::vector<std::string> names;
   for (const InspectedEntry& e : packAndInspect()) names.push_back(e.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"META-INF/Index.xml", "META-INF/Manifest.xml",
-                                             "a.txt", "alias.txt", "empty/", "sub/b.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"META-INF/Index.xml", "META-INF/Manifest.xml", "a.txt",
+                                             "alias.txt", "empty/", "sub/b.txt"}));
 }
 
 TEST_F(PackageTest, FileRemovedAfterTheManifestIsMissingFromThePackageOnly) {

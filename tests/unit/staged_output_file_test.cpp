@@ -59,8 +59,8 @@ TEST_F(StagedOutputFileTest, RewritesEarlierBytesInTheBufferAndInTheFile) {
   for (std::size_t at = 10; at < expected.size(); at += 100000)
     ASSERT_TRUE(put(file, expected.substr(at, 100000)));
   EXPECT_EQ(file.size(), expected.size());
-  for (const std::size_t at : {std::size_t{5}, std::size_t{1100008}, std::size_t{2200008},
-                               expected.size() - 4}) {
+  for (const std::size_t at :
+       {std::size_t{5}, std::size_t{1100008}, std::size_t{2200008}, expected.size() - 4}) {
     ASSERT_TRUE(file.seek(at));
     ASSERT_TRUE(put(file, "WXYZ"));
     expected.replace(at, 4, "WXYZ");
