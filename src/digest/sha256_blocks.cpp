@@ -3,33 +3,50 @@
 #include "digest/big_endian.h"
 #include "digest/sha2_rounds.h"
 #include "digest/sha_blocks.h"
+#include "digest/sha_round_constants.h"
 
 namespace {
 
 struct Sha256Family {
   using Word = std::uint32_t;
-  static constexpr int kRounds = 64;
-  static constexpr Word kConstants[64] = {
-      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
-      0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
-      0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
-      0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
-      0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
-      0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
-      0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
-      0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-      0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
-      0xc67178f2,
-  };
-  static Word load(const unsigned char* p) { return loadBigEndian32(p); }
   static Word bigSigma0(Word x) { return std::rotr(x, 2) ^ std::rotr(x, 13) ^ std::rotr(x, 22); }
   static Word bigSigma1(Word x) { return std::rotr(x, 6) ^ std::rotr(x, 11) ^ std::rotr(x, 25); }
-  static Word smallSigma0(Word x) { return std::rotr(x, 7) ^ std::rotr(x, 18) ^ (x >> 3); }
-  static Word smallSigma1(Word x) { return std::rotr(x, 17) ^ std::rotr(x, 19) ^ (x >> 10); }
 };
+
+using Word = Sha256Family::Word;
+
+inline Word smallSigma0(Word x) { return std::rotr(x, 7) ^ std::rotr(x, 18) ^ (x >> 3); }
+inline Word smallSigma1(Word x) { return std::rotr(x, 17) ^ std::rotr(x, 19) ^ (x >> 10); }
+
+// The schedule word of ring position i past the first sixteen rounds; it replaces the word
+// sixteen rounds back.
+inline Word nextScheduleWord(Word* w, int i) {
+  w[i & 15] += smallSigma1(w[(i + 14) & 15]) + w[(i + 9) & 15] + smallSigma0(w[(i + 1) & 15]);
+  return w[i & 15];
+}
+
+// Sixteen rounds from round t on, so that ring positions stay constant within the call.
+inline void sixteenRounds(Word* v, Word* w, int t) {
+  const Word* k = kSha256RoundConstants + t;
+  if (t == 0) {
+    sha2::eightRounds<Sha256Family>(v, [&](int i) { return k[i] + w[i]; });
+    sha2::eightRounds<Sha256Family>(v, [&](int i) { return k[i + 8] + w[i + 8]; });
+  } else {
+    sha2::eightRounds<Sha256Family>(v, [&](int i) { return k[i] + nextScheduleWord(w, i); });
+    sha2::eightRounds<Sha256Family>(v,
+                                    [&](int i) { return k[i + 8] + nextScheduleWord(w, i + 8); });
+  }
+}
 
 }  // namespace
 
 void sha256BlocksPortable(std::uint32_t* hash, const unsigned char* blocks, std::size_t count) {
-  sha2::compressBlocks<Sha256Family>(hash, blocks, count);
+  for (std::size_t n = 0; n < count; ++n, blocks += 64) {
+    Word w[16];
+    for (int i = 0; i < 16; ++i) w[i] = loadBigEndian32(blocks + 4 * i);
+    Word v[8];
+    for (int i = 0; i < 8; ++i) v[i] = hash[i];
+    for (int t = 0; t < 64; t += 16) sixteenRounds(v, w, t);
+    for (int i = 0; i < 8; ++i) hash[i] += v[i];
+  }
 }

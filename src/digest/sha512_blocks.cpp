@@ -1,45 +1,86 @@
 #include <bit>
+#include <cstring>
 
 #include "digest/big_endian.h"
 #include "digest/sha2_rounds.h"
 #include "digest/sha_blocks.h"
+#include "digest/sha_round_constants.h"
 
 namespace {
 
 struct Sha512Family {
   using Word = std::uint64_t;
-  static constexpr int kRounds = 80;
-  static constexpr Word kConstants[80] = {
-      0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc,
-      0x3956c25bf348b538, 0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118,
-      0xd807aa98a3030242, 0x12835b0145706fbe, 0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2,
-      0x72be5d74f27b896f, 0x80deb1fe3b1696b1, 0x9bdc06a725c71235, 0xc19bf174cf692694,
-      0xe49b69c19ef14ad2, 0xefbe4786384f25e3, 0x0fc19dc68b8cd5b5, 0x240ca1cc77ac9c65,
-      0x2de92c6f592b0275, 0x4a7484aa6ea6e483, 0x5cb0a9dcbd41fbd4, 0x76f988da831153b5,
-      0x983e5152ee66dfab, 0xa831c66d2db43210, 0xb00327c898fb213f, 0xbf597fc7beef0ee4,
-      0xc6e00bf33da88fc2, 0xd5a79147930aa725, 0x06ca6351e003826f, 0x142929670a0e6e70,
-      0x27b70a8546d22ffc, 0x2e1b21385c26c926, 0x4d2c6dfc5ac42aed, 0x53380d139d95b3df,
-      0x650a73548baf63de, 0x766a0abb3c77b2a8, 0x81c2c92e47edaee6, 0x92722c851482353b,
-      0xa2bfe8a14cf10364, 0xa81a664bbc423001, 0xc24b8b70d0f89791, 0xc76c51a30654be30,
-      0xd192e819d6ef5218, 0xd69906245565a910, 0xf40e35855771202a, 0x106aa07032bbd1b8,
-      0x19a4c116b8d2d0c8, 0x1e376c085141ab53, 0x2748774cdf8eeb99, 0x34b0bcb5e19b48a8,
-      0x391c0cb3c5c95a63, 0x4ed8aa4ae3418acb, 0x5b9cca4f7763e373, 0x682e6ff3d6b2b8a3,
-      0x748f82ee5defb2fc, 0x78a5636f43172f60, 0x84c87814a1f0ab72, 0x8cc702081a6439ec,
-      0x90befffa23631e28, 0xa4506cebde82bde9, 0xbef9a3f7b2c67915, 0xc67178f2e372532b,
-      0xca273eceea26619c, 0xd186b8c721c0c207, 0xeada7dd6cde0eb1e, 0xf57d4f7fee6ed178,
-      0x06f067aa72176fba, 0x0a637dc5a2c898a6, 0x113f9804bef90dae, 0x1b710b35131c471b,
-      0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
-      0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
-  };
-  static Word load(const unsigned char* p) { return loadBigEndian64(p); }
   static Word bigSigma0(Word x) { return std::rotr(x, 28) ^ std::rotr(x, 34) ^ std::rotr(x, 39); }
   static Word bigSigma1(Word x) { return std::rotr(x, 14) ^ std::rotr(x, 18) ^ std::rotr(x, 41); }
-  static Word smallSigma0(Word x) { return std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7); }
-  static Word smallSigma1(Word x) { return std::rotr(x, 19) ^ std::rotr(x, 61) ^ (x >> 6); }
 };
+
+using Word = Sha512Family::Word;
+
+// The message schedule runs two words at a time in vector registers, beside the scalar
+// rounds: the rounds are bound by their dependency chain and leave the vector units idle,
+// and the rotations of the schedule would otherwise compete with theirs. Written with the
+// compiler's generic vector types, it needs no particular instruction set.
+typedef Word WordPair __attribute__((vector_size(16)));
+
+inline WordPair rotateRight(WordPair x, int n) { return (x >> n) | (x << (64 - n)); }
+inline WordPair smallSigma0(WordPair x) { return rotateRight(x, 1) ^ rotateRight(x, 8) ^ (x >> 7); }
+inline WordPair smallSigma1(WordPair x) {
+  return rotateRight(x, 19) ^ rotateRight(x, 61) ^ (x >> 6);
+}
+
+// Stores words t and t + 1 of the schedule, each plus its round constant, where the rounds
+// read them.
+[[gnu::always_inline]] inline void storeConstantPlusWords(Word* out, WordPair words, int t) {
+  WordPair constants;
+  std::memcpy(&constants, kSha512RoundConstants + t, sizeof constants);
+  words += constants;
+  std::memcpy(out, &words, sizeof words);
+}
+
+// The schedule is a ring of eight pairs, pair p holding words 2p and 2p + 1 modulo 16; the
+// next pair at position p replaces the one sixteen words back.
+template <int p>
+[[gnu::always_inline]] inline void schedulePair(WordPair* w, Word* constantPlusWords, int t) {
+  const WordPair minus7 = __builtin_shufflevector(w[(p + 4) % 8], w[(p + 5) % 8], 1, 2);
+  const WordPair minus15 = __builtin_shufflevector(w[p], w[(p + 1) % 8], 1, 2);
+  w[p] += smallSigma1(w[(p + 7) % 8]) + minus7 + smallSigma0(minus15);
+  storeConstantPlusWords(constantPlusWords + 2 * p, w[p], t + 2 * (p % 4));
+}
+
+// Schedules the four pairs from ring position p on, for the rounds from round t on.
+template <int p>
+[[gnu::always_inline]] inline void scheduleFourPairs(WordPair* w, Word* constantPlusWords, int t) {
+  schedulePair<p>(w, constantPlusWords, t);
+  schedulePair<p + 1>(w, constantPlusWords, t);
+  schedulePair<p + 2>(w, constantPlusWords, t);
+  schedulePair<p + 3>(w, constantPlusWords, t);
+}
+
+void compressBlock(Word* hash, const unsigned char* block) {
+  WordPair w[8];
+  Word constantPlusWords[16];
+  for (int p = 0; p < 8; ++p) {
+    w[p] = WordPair{loadBigEndian64(block + 16 * p), loadBigEndian64(block + 16 * p + 8)};
+    storeConstantPlusWords(constantPlusWords + 2 * p, w[p], 2 * p);
+  }
+  Word v[8];
+  for (int i = 0; i < 8; ++i) v[i] = hash[i];
+  const auto firstEight = [&](int i) { return constantPlusWords[i]; };
+  const auto secondEight = [&](int i) { return constantPlusWords[8 + i]; };
+  // Each half of the ring is refilled for sixteen rounds later as soon as it has been used.
+  for (int t = 16; t < 80; t += 16) {
+    sha2::eightRounds<Sha512Family>(v, firstEight);
+    scheduleFourPairs<0>(w, constantPlusWords, t);
+    sha2::eightRounds<Sha512Family>(v, secondEight);
+    scheduleFourPairs<4>(w, constantPlusWords, t + 8);
+  }
+  sha2::eightRounds<Sha512Family>(v, firstEight);
+  sha2::eightRounds<Sha512Family>(v, secondEight);
+  for (int i = 0; i < 8; ++i) hash[i] += v[i];
+}
 
 }  // namespace
 
 void sha512BlocksPortable(std::uint64_t* hash, const unsigned char* blocks, std::size_t count) {
-  sha2::compressBlocks<Sha512Family>(hash, blocks, count);
+  for (std::size_t n = 0; n < count; ++n) compressBlock(hash, blocks + 128 * n);
 }

@@ -15,7 +15,16 @@ void sha1BlocksPortable(std::uint32_t* hash, const unsigned char* blocks, std::s
 void sha256BlocksPortable(std::uint32_t* hash, const unsigned char* blocks, std::size_t count);
 void sha512BlocksPortable(std::uint64_t* hash, const unsigned char* blocks, std::size_t count);
 
+// The same on the x86 SHA extensions; only to be called when shaExtensionsAvailable().
+bool shaExtensionsAvailable();
+void sha1BlocksShaExtensions(std::uint32_t* hash, const unsigned char* blocks, std::size_t count);
+void sha256BlocksShaExtensions(std::uint32_t* hash, const unsigned char* blocks, std::size_t count);
+
 // The functions the engine calls, chosen once for this processor.
 Sha32BlockFunction sha1Blocks();
 Sha32BlockFunction sha256Blocks();
 inline Sha64BlockFunction sha512Blocks() { return sha512BlocksPortable; }
+
+// Lets tests run the portable SHA-1 and SHA-256 code on a processor with the extensions.
+// Returns whether the extensions are in use afterwards (never when the processor lacks them).
+bool preferShaExtensions(bool prefer);

@@ -108,6 +108,13 @@ TEST_F(DigestCommandTest, RefusesWordsOutsideTheTableAsTyped) {
 TEST_F(DigestCommandTest, FailsWithoutADigestForMissingFilesAndDirectories) {
   expectOutcomes("missing", {{{}, "", kCalculateError, 1}, {{"-hex"}, "", kCalculateError, 1}});
   expectOutcomes("folder", {{{"-hash", "s512"}, "", kCalculateError, 1}});
+  // A file that opens but fails to read gives no digest of the bytes read so far.
+  ZarvRun run;
+  run.args = {"-opt", "-in", "/proc/self/mem"};
+  const ZarvResult r = runZarv(run);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kCalculateError);
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(DigestCommandTest, Utf8SwitchConvertsTheQuotedWord) {
@@ -130,7 +137,12 @@ TEST_F(DigestCommandTest, Utf8SwitchConvertsFromANarrowLocale) {
   const std::string build =
       "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "cannot build an ISO-8859-1 locale";
-  const std::vector<std::string> latin1 = {"LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1"};
+  // glibc keeps its parsed copy of LOCPATH for good; the leak checker of the
+  // sanitizer build must not count it against the tool.
+  writeFile(dir / "lsan.supp", "leak:__argz_add_sep\n");
+  const std::vector<std::string> latin1 = {
+      "LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1",
+      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir / "lsan.supp"};
   expectOutcomes("abc.txt",
                  {
                      {{"-hash", "caf\xE9"}, "", unknownAlgorithm("caf\xE9"), 1},

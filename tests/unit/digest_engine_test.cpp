@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "digest/digest.h"
+#include "digest/sha_blocks.h"
 #include "unit/digest_vectors.h"
 
 namespace {
@@ -38,7 +42,20 @@ std::string describe(const DigestVector& v) {
   return v.name + " algorithm " + std::to_string(v.algorithm);
 }
 
-TEST(DigestEngineTest, MatchesPublishedDigestsFedWhole) {
+// Runs a test once on the portable SHA-1/SHA-256 code and once on the processor's SHA
+// extensions (skipped where the processor lacks them).
+class DigestPathTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (preferShaExtensions(GetParam()) != GetParam()) GTEST_SKIP() << "no SHA extensions";
+  }
+  void TearDown() override { preferShaExtensions(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BlockFunctions, DigestPathTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Extensions" : "Portable"; });
+
+TEST_P(DigestPathTest, MatchesPublishedDigestsFedWhole) {
   for (const auto& list : {standardVectors(), millionAVectors()}) {
     for (const DigestVector& v : list) {
       EXPECT_EQ(digestInPieces(v, {v.message.size() + 1}), v.digest) << describe(v);
@@ -46,7 +63,7 @@ TEST(DigestEngineTest, MatchesPublishedDigestsFedWhole) {
   }
 }
 
-TEST(DigestEngineTest, MatchesPublishedDigestsFedInUnevenPieces) {
+TEST_P(DigestPathTest, MatchesPublishedDigestsFedInUnevenPieces) {
   // Piece sizes that start, straddle and complete blocks of both sizes.
   const std::vector<std::vector<std::size_t>> splits = {
       {1}, {3, 61, 64, 1}, {127, 129, 5}, {64}, {128, 200, 7}};
@@ -57,6 +74,30 @@ TEST(DigestEngineTest, MatchesPublishedDigestsFedInUnevenPieces) {
   }
   for (const DigestVector& v : millionAVectors()) {
     EXPECT_EQ(digestInPieces(v, {1000, 37, 4096}), v.digest) << describe(v);
+  }
+}
+
+TEST(DigestEngineTest, ExtensionBlocksEqualPortableBlocksFromAnyState) {
+  if (!shaExtensionsAvailable()) GTEST_SKIP() << "no SHA extensions";
+  std::mt19937 random(1234);
+  std::vector<unsigned char> blocks(64 * 40);
+  for (int trial = 0; trial < 200; ++trial) {
+    for (unsigned char& b : blocks) b = static_cast<unsigned char>(random());
+    std::uint32_t start[8];
+    for (std::uint32_t& word : start) word = static_cast<std::uint32_t>(random());
+    const std::size_t count = 1 + trial % 40;
+    const std::pair<Sha32BlockFunction, Sha32BlockFunction> pairs[] = {
+        {sha1BlocksPortable, sha1BlocksShaExtensions},
+        {sha256BlocksPortable, sha256BlocksShaExtensions}};
+    for (const auto& [portable, extensions] : pairs) {
+      std::uint32_t expected[8], actual[8];
+      std::copy(std::begin(start), std::end(start), expected);
+      std::copy(std::begin(start), std::end(start), actual);
+      portable(expected, blocks.data(), count);
+      extensions(actual, blocks.data(), count);
+      ASSERT_TRUE(std::equal(std::begin(expected), std::end(expected), actual))
+          << "trial " << trial << (portable == sha1BlocksPortable ? " SHA-1" : " SHA-256");
+    }
   }
 }
 

@@ -32,16 +32,18 @@ TEST(TextEncodingTest, Base64EncodesStandardPaddedText) {
 }
 
 TEST(TextEncodingTest, Base64OfDigestLengths) {
-  const std::vector<std::pair<std::size_t, std::string>> cases = {
-      {20, "="}, {32, "="}, {48, ""}, {64, "=="}};
-  for (const auto& [length, padding] : cases) {
+  struct LengthCase {
+    std::size_t bytes;
+    std::size_t characters;
+    std::size_t padding;
+  };
+  for (const LengthCase& c :
+       std::vector<LengthCase>{{20, 28, 1}, {32, 44, 1}, {48, 64, 0}, {64, 88, 2}}) {
     std::string out;
-    ASSERT_NE(toBase64Text(ByteBuffer(length, 0x5C), out), nullptr);
-    EXPECT_EQ(out.size(), (length + 2) / 3 * 4) << length;
-    EXPECT_EQ(out.substr(out.find_first_of('=') == std::string::npos ? out.size()
-                                                                     : out.find_first_of('=')),
-              padding)
-        << length;
+    ASSERT_NE(toBase64Text(ByteBuffer(c.bytes, 0x5C), out), nullptr);
+    EXPECT_EQ(out.size(), c.characters) << c.bytes;
+    EXPECT_EQ(out.find('='), c.padding == 0 ? std::string::npos : c.characters - c.padding)
+        << c.bytes;
   }
 }
 

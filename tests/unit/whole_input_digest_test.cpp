@@ -134,6 +134,13 @@ TEST(WholeInputDigestTest, ReadErrorsNeverGiveADigest) {
     EXPECT_EQ(digestStream(Sha512, stream, false, out), -3) << failAt;
     EXPECT_EQ(out.size(), 64u) << failAt;
   }
+  // A real I/O error: the first page of the address space is never mapped.
+  if (InputFile memory; memory.open("/proc/self/mem")) {
+    ByteBuffer fromFile;
+    EXPECT_EQ(digestFile(Sha256, "/proc/self/mem", fromFile), -3);
+    EXPECT_EQ(fromFile.size(), 32u);
+  }
+
   MemoryStream stuck("abc");
   stuck.rewindable = false;
   ByteBuffer out;
