@@ -307,6 +307,25 @@ TEST_F(PackTest, FileThatCannotBeOpenedWhenStoredFailsThePackage) {
   EXPECT_FALSE(pathExists(at("testdata.zip")));
 }
 
+TEST_F(PackTest, TargetGoneBeforeTheSecondWalkLeavesNothingToPack) {
+  const ZarvResult r = pack({"-silent", "-post", "rm -rf testdata #", "-in", "testdata"});
+  EXPECT_EQ(r.out, kStartLine);
+  EXPECT_EQ(r.err, "Error: cannot re-get target file\n" + failureLine(-112));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(pathExists(at("testdata.zip")));
+}
+
+TEST_F(PackTest, TargetEmptiedByThePostExecHookGivesAnEmptyPackage) {
+  const ZarvResult r = pack({"-silent", "-post", "rm -rf testdata/* #", "-in", "testdata"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  std::vector<InspectedEntry> entries;
+  EXPECT_TRUE(inspectZip(at("testdata.zip"), entries));
+  EXPECT_TRUE(entries.empty());
+  // Only the end record; unzip calls such an archive empty rather than valid.
+  EXPECT_EQ(readFile(at("testdata.zip")).size(), 22u);
+}
+
 TEST_F(PackTest, PackagePathThatCannotBeCreated) {
   for (const std::string& out : {std::string("missing/p.zip"), std::string()}) {
     const ZarvResult r = pack({"-silent", "-in", "testdata", "-out", out});
