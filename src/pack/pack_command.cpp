@@ -45,8 +45,8 @@ struct HashName {
   std::string_view name;
   std::int32_t algorithm;
 };
-constexpr HashName kHashNames[] = {{"sha1", Sha1}, {"s256", Sha256}, {"s384", Sha384},
-                                   {"s512", Sha512}};
+constexpr HashName kHashNames[] = {
+    {"sha1", Sha1}, {"s256", Sha256}, {"s384", Sha384}, {"s512", Sha512}};
 
 // The algorithm of a `hash` value: SHA-256 for an empty value, -1 for an unknown name.
 std::int32_t algorithmFromHashName(const std::string& value) {
@@ -81,19 +81,21 @@ class PackRun {
     return outputTextFromAnsi(utf8_, text.c_str(), out);
   }
   std::int32_t fail(const PackFailure& failure, const std::string& value = {}) {
-    reportLine(std::string(failure.prefix) + shown(value) +
-               std::string(failure.suffix));
+    reportLine(std::string(failure.prefix) + shown(value) + std::string(failure.suffix));
     return failure.status;
   }
   void progress(std::string_view line) {
     if (!silent_) printLine(line);
   }
+  std::int32_t start();
   std::int32_t readSettings();
   std::int32_t clearPackagePath();
-  void prepareMetaInf();
+  std::int32_t prepareMetaInf();
   std::int32_t runHook(const std::string& commandLine, std::string_view label);
-  std::int32_t writeIndex(bool& fromHook);
+  std::int32_t runPreExec();
+  std::int32_t writeIndex();
   std::int32_t writeManifest();
+  std::int32_t runPostExec();
 
   const OptionTable& options_;
   std::string& target_;
@@ -104,8 +106,20 @@ class PackRun {
   bool force_ = false;
   std::int32_t algorithm_ = Sha256;
   std::string metaInf_, indexPath_, manifestPath_;
+  bool indexFromHook_ = false;
   TargetList files_;
 };
+
+std::int32_t PackRun::start() {
+  utf8_ = options_.has("utf8");
+  if (classifyPath(target_) != 1) return fail(kInputNotDirectory, target_);
+  target_ = normalizedTargetPath(target_);
+  metaInf_ = target_ + std::string(kMetaInfFolder);
+  indexPath_ = target_ + std::string(kIndexEntryName);
+  manifestPath_ = target_ + std::string(kManifestEntryName);
+  printLine("Target from: " + shown(target_));
+  return 0;
+}
 
 std::int32_t PackRun::readSettings() {
   list_ = options_.has("list");
@@ -136,14 +150,20 @@ std::int32_t PackRun::clearPackagePath() {
   return 0;
 }
 
-void PackRun::prepareMetaInf() {
+// Creates the folder, or clears the two documents of an earlier run from it; every other
+// file in it stays.
+std::int32_t PackRun::prepareMetaInf() {
+  // Classified without its trailing '/', so that a file named META-INF is reported as such.
+  if (classifyPath(metaInf_.substr(0, metaInf_.size() - 1)) == 0) return fail(kMetaInfNotDirectory);
   if (classifyPath(metaInf_) < 0) {
+    // A folder that cannot be made shows up when the Index is written.
     createDirectory(metaInf_);
-    return;
+    return 0;
   }
   for (const std::string* document : {&indexPath_, &manifestPath_}) {
     if (classifyPath(*document) == 0) removeFile(*document);
   }
+  return 0;
 }
 
 std::int32_t PackRun::runHook(const std::string& commandLine, std::string_view label) {
@@ -151,11 +171,22 @@ std::int32_t PackRun::runHook(const std::string& commandLine, std::string_view l
   return runShellCommand(commandLine) ? 0 : -1;
 }
 
-std::int32_t PackRun::writeIndex(bool& fromHook) {
+std::int32_t PackRun::runPreExec() {
+  std::string preExec;
+  options_.get("pre", preExec);
+  if (preExec.empty()) return 0;
+  if (runHook(preExec + " " + quoteShellArgument(target_), "Pre Execute: '") < 0)
+    return fail(kPreExecFailed, preExec);
+  progress("");
+  return 0;
+}
+
+// Writes the Index unless the pre-exec hook wrote one, which is then used as it is.
+std::int32_t PackRun::writeIndex() {
   const int kind = classifyPath(indexPath_);
   if (kind == 1) return kIndexIsDirectory;
-  fromHook = kind == 0;
-  if (fromHook) return 0;
+  indexFromHook_ = kind == 0;
+  if (indexFromHook_) return 0;
   progress("");
   progress("Create META-INF/Index.xml");
   ByteBuffer document;
@@ -166,6 +197,8 @@ std::int32_t PackRun::writeIndex(bool& fromHook) {
 }
 
 std::int32_t PackRun::writeManifest() {
+  if (indexFromHook_) progress("");
+  progress("Create META-INF/Manifest.xml");
   if (collectTargetFiles(target_.c_str(), files_, false) <= 0) return fail(kNoTargetFiles);
   ByteBuffer document;
   const std::int32_t status =
@@ -175,50 +208,34 @@ std::int32_t PackRun::writeManifest() {
     return status;
   }
   if (document.empty()) return fail(kManifestEmpty);
+  // Complete on disk before any hook may read it.
   if (!writeDocument(manifestPath_, document)) return fail(kManifestNotWritten);
   return 0;
 }
 
-std::int32_t PackRun::run() {
-  utf8_ = options_.has("utf8");
-  if (classifyPath(target_) != 1) return fail(kInputNotDirectory, target_);
-  target_ = normalizedTargetPath(target_);
-  metaInf_ = target_ + std::string(kMetaInfFolder);
-  indexPath_ = target_ + std::string(kIndexEntryName);
-  manifestPath_ = target_ + std::string(kManifestEntryName);
-  printLine("Target from: " + shown(target_));
-
-  std::int32_t status = readSettings();
-  if (status == 0) status = clearPackagePath();
-  if (status < 0) return status;
-  // Classified without its trailing '/', so that a file named META-INF is reported as such.
-  if (classifyPath(metaInf_.substr(0, metaInf_.size() - 1)) == 0) return fail(kMetaInfNotDirectory);
-  prepareMetaInf();
-
-  std::string preExec, postExec;
-  options_.get("pre", preExec);
+std::int32_t PackRun::runPostExec() {
+  std::string postExec;
   options_.get("post", postExec);
-  const std::string quotedTarget = quoteShellArgument(target_);
-  if (!preExec.empty()) {
-    if (runHook(preExec + " " + quotedTarget, "Pre Execute: '") < 0)
-      return fail(kPreExecFailed, preExec);
-    progress("");
-  }
-  bool indexFromHook = false;
-  if ((status = writeIndex(indexFromHook)) < 0) return status;
-  if (indexFromHook) progress("");
-  progress("Create META-INF/Manifest.xml");
-  if ((status = writeManifest()) < 0) return status;
-  if (!postExec.empty()) {
-    progress("");
-    const std::string commandLine =
-        postExec + " " + quotedTarget + " " + quoteShellArgument(manifestPath_);
-    if (runHook(commandLine, "Post Execute: '") < 0) return fail(kPostExecFailed, postExec);
+  if (postExec.empty()) return 0;
+  progress("");
+  const std::string commandLine =
+      postExec + " " + quoteShellArgument(target_) + " " + quoteShellArgument(manifestPath_);
+  if (runHook(commandLine, "Post Execute: '") < 0) return fail(kPostExecFailed, postExec);
+  return 0;
+}
+
+std::int32_t PackRun::run() {
+  // Each step prints its own lines and errors; the first failure ends the run.
+  for (std::int32_t (PackRun::*step)() :
+       {&PackRun::start, &PackRun::readSettings, &PackRun::clearPackagePath,
+        &PackRun::prepareMetaInf, &PackRun::runPreExec, &PackRun::writeIndex,
+        &PackRun::writeManifest, &PackRun::runPostExec}) {
+    const std::int32_t status = (this->*step)();
+    if (status < 0) return status;
   }
   progress("");
   progress("Pack to: \"" + shown(package_) + "\"");
-  return writePackage(target_, prefixLength(target_), package_, files_, list_ && !silent_,
-                      utf8_);
+  return writePackage(target_, prefixLength(target_), package_, files_, list_ && !silent_, utf8_);
 }
 
 }  // namespace

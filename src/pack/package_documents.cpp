@@ -85,8 +85,7 @@ std::int32_t buildManifestDocument(std::int32_t prefixLength, const TargetList& 
   for (const std::string& fullPath : files) {
     const std::string name = relativeName(fullPath, prefixLength);
     if (isManifestEntryName(name)) continue;
-    const std::int32_t status = appendReference(document, fullPath, name, algorithm,
-                                                methodElement);
+    const std::int32_t status = appendReference(document, fullPath, name, algorithm, methodElement);
     if (status < 0) return status;
   }
   document.append("</Manifest>");

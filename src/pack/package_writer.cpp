@@ -33,9 +33,8 @@ std::int32_t fail(const WriterFailure& failure) {
 
 // A file entry. The file is opened here, so that one that cannot be read is reported now,
 // and closed again at once: the archive reads it while saving, one file at a time.
-std::int32_t addFileEntry(ZipWriter& writer, const std::string& name, const std::string& path) {
-  InputFile file;
-  if (!file.openRegular(path)) return fail(kCannotOpenTarget);
+std::int32_t addFileEntry(ZipWriter& writer, const std::string& name, const std::string& path,
+                          InputFile& file) {
   const std::int64_t index = writer.addFile(name, path, file.size(), currentTime());
   file.close();
   if (index < 0) return fail(kFileEntryRefused);
@@ -43,10 +42,19 @@ std::int32_t addFileEntry(ZipWriter& writer, const std::string& name, const std:
   return 0;
 }
 
-// A directory item, or an item that is gone since the collection: an entry without data.
-std::int32_t addEmptyEntry(ZipWriter& writer, const std::string& name) {
+// Anything that does not open as a regular file: a directory item, or an item gone since
+// the collection, becomes an entry without data; anything else that exists cannot be read.
+std::int32_t addOtherEntry(ZipWriter& writer, const std::string& name, const std::string& path) {
+  if (classifyPath(path) == 0) return fail(kCannotOpenTarget);
   if (!writer.addEmpty(name, currentTime())) return fail(kDirectoryEntryRefused);
   return 0;
+}
+
+std::int32_t addEntry(ZipWriter& writer, const std::string& name, const std::string& path) {
+  // Opening first tells a readable regular file from the rest with one status query.
+  InputFile file;
+  if (file.openRegular(path)) return addFileEntry(writer, name, path, file);
+  return addOtherEntry(writer, name, path);
 }
 
 std::int32_t saveArchive(ZipWriter& writer) {
@@ -76,9 +84,7 @@ std::int32_t writePackage(const std::string& targetPath, std::int32_t prefixLeng
     const std::string name = relativeName(fullPath, prefixLength);
     if (name.empty()) continue;
     if (showNames) printLine("  " + std::string(outputTextFromAnsi(utf8, name.c_str(), shown)));
-    const std::int32_t status = classifyPath(fullPath) == 0
-                                    ? addFileEntry(writer, name, fullPath)
-                                    : addEmptyEntry(writer, name);
+    const std::int32_t status = addEntry(writer, name, fullPath);
     if (status < 0) return status;
   }
   return saveArchive(writer);

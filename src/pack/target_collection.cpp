@@ -21,6 +21,20 @@ bool isOnWalkPath(const WalkPath& walkPath, const FileIdentity& identity) {
   return false;
 }
 
+// The enumeration knows the type of everything but links, which saves a status query per
+// file; links are classified by what they lead to.
+int classifyEntry(const std::string& full, DirectoryReader::EntryType type) {
+  switch (type) {
+    case DirectoryReader::EntryType::kDirectory:
+      return 1;
+    case DirectoryReader::EntryType::kNotDirectory:
+      return 0;
+    case DirectoryReader::EntryType::kUnknown:
+      break;
+  }
+  return classifyPath(full);
+}
+
 void collectDirectory(const std::string& directory, TargetList& list, bool includeDirectories,
                       WalkPath& walkPath) {
   const std::string dir = withTrailingSeparator(directory);
@@ -31,10 +45,11 @@ void collectDirectory(const std::string& directory, TargetList& list, bool inclu
   walkPath.push_back(identity);
   bool hasOwnFile = false;
   std::string name;
-  while (reader.next(name)) {
+  DirectoryReader::EntryType type;
+  while (reader.next(name, type)) {
     if (name == "." || name == "..") continue;
     const std::string full = dir + name;
-    const int kind = classifyPath(full);
+    const int kind = classifyEntry(full, type);
     if (kind == 0) {
       list.push_back(full);
       hasOwnFile = true;
@@ -61,8 +76,7 @@ std::string relativeName(const std::string& fullPath, std::int32_t prefixLength)
   return drop < fullPath.size() ? fullPath.substr(drop) : std::string();
 }
 
-std::int32_t collectTargetFiles(const char* directory, TargetList& list,
-                                bool includeDirectories) {
+std::int32_t collectTargetFiles(const char* directory, TargetList& list, bool includeDirectories) {
   if (directory == nullptr || *directory == '\0') return listSize(list);
   WalkPath walkPath;
   collectDirectory(directory, list, includeDirectories, walkPath);

@@ -26,5 +26,4 @@ std::string relativeName(const std::string& fullPath, std::int32_t prefixLength)
 // back into the tree cannot make the walk endless. Items that cannot be examined and
 // directories that cannot be read are skipped. Returns the size of `list` afterwards
 // (entries it held before included); an absent or empty `directory` adds nothing.
-std::int32_t collectTargetFiles(const char* directory, TargetList& list,
-                                bool includeDirectories);
+std::int32_t collectTargetFiles(const char* directory, TargetList& list, bool includeDirectories);

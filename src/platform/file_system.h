@@ -36,6 +36,14 @@ class DirectoryReader {
   // False when there are no more names.
   bool next(std::string& name);
 
+  // What the enumeration itself tells of an entry, without a status query.
+  enum class EntryType {
+    kDirectory,
+    kNotDirectory,
+    kUnknown,  // a symbolic link, or a file system that does not say: ask classifyPath
+  };
+  bool next(std::string& name, EntryType& type);
+
  private:
   void* handle_ = nullptr;
 };
@@ -73,6 +81,7 @@ class InputFile final : public ByteStream {
   int fd_ = -1;
   bool failed_ = false;
   bool regular_ = false;
+  bool moved_ = false;  // read from since opening or rewinding
   std::uint64_t size_ = 0;
 };
 

@@ -38,10 +38,26 @@ bool DirectoryReader::open(const std::string& path) {
 }
 
 bool DirectoryReader::next(std::string& name) {
+  EntryType ignored;
+  return next(name, ignored);
+}
+
+bool DirectoryReader::next(std::string& name, EntryType& type) {
   if (handle_ == nullptr) return false;
   const struct dirent* entry = ::readdir(static_cast<DIR*>(handle_));
   if (entry == nullptr) return false;
   name.assign(entry->d_name);
+  switch (entry->d_type) {
+    case DT_DIR:
+      type = EntryType::kDirectory;
+      break;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      type = EntryType::kUnknown;
+      break;
+    default:
+      type = EntryType::kNotDirectory;
+  }
   return true;
 }
 
@@ -91,6 +107,7 @@ bool InputFile::open(const std::string& path) {
   regular_ = S_ISREG(st.st_mode);
   size_ = static_cast<std::uint64_t>(st.st_size);
   failed_ = false;
+  moved_ = false;
   return true;
 }
 
@@ -108,10 +125,12 @@ bool InputFile::openRegular(const std::string& path) {
   regular_ = true;
   size_ = static_cast<std::uint64_t>(st.st_size);
   failed_ = false;
+  moved_ = false;
   return true;
 }
 
 long long InputFile::read(void* data, std::size_t size) {
+  moved_ = true;
   if (fd_ < 0 || failed_) return -1;
   auto* out = static_cast<char*>(data);
   std::size_t total = 0;
@@ -135,6 +154,8 @@ long long InputFile::read(void* data, std::size_t size) {
 bool InputFile::rewind() {
   if (fd_ < 0) return false;
   failed_ = false;
+  if (!moved_) return true;
+  moved_ = false;
   return ::lseek(fd_, 0, SEEK_SET) == 0;
 }
 

@@ -38,7 +38,7 @@ class ZipWriter {
   enum class SaveResult {
     kSaved,
     kSourceUnreadable,  // a source file could not be opened or read during the save
-    kFailed,  // the temporary file could not be written, or the rename was refused
+    kFailed,            // the temporary file could not be written, or the rename was refused
   };
   // Writes the archive (ZIP64 records where the classic limits do not hold) and closes it.
   // The writer holds no archive afterwards, whatever the result.

@@ -54,8 +54,7 @@ TEST_F(PackTest, UnknownHashNameEndsAfterTheStartLine) {
   for (const std::string name : {"SHA1", "sha256", "s224", "md5"}) {
     const ZarvResult r = pack({"-hash", name, "-in", "testdata"});
     EXPECT_EQ(r.out, kStartLine) << name;
-    EXPECT_EQ(r.err, "Error: unknown hash algorithm '" + name + "'.\n" + failureLine(-100))
-        << name;
+    EXPECT_EQ(r.err, "Error: unknown hash algorithm '" + name + "'.\n" + failureLine(-100)) << name;
     EXPECT_EQ(r.status, 1) << name;
   }
   EXPECT_FALSE(pathExists(target("META-INF")));
@@ -68,8 +67,8 @@ TEST_F(PackTest, OverwritePromptAcceptsOnlyYes) {
     bool replaced;
   };
   const std::vector<Case> cases = {
-      {"yes\n", true}, {"yes", true},      {"y\n", false},   {"YES\n", false},
-      {"\n", false},   {"", false},        {"no\n", false},  {"yes \n", false},
+      {"yes\n", true}, {"yes", true}, {"y\n", false},  {"YES\n", false},
+      {"\n", false},   {"", false},   {"no\n", false}, {"yes \n", false},
   };
   for (const Case& c : cases) {
     writeFile(at("testdata.zip"), "old package");
@@ -191,8 +190,10 @@ TEST_F(PackTest, PreExecHookThatWritesTheIndexReplacesTheIndexLines) {
   const std::string hook =
       recorder("pre.sh", "printf '<Index>mine</Index>' > \"$1META-INF/Index.xml\"");
   const ZarvResult r = pack({"-pre", hook, "-in", "testdata"});
-  EXPECT_EQ(r.out, kStartLine + "Pre Execute: 'sh pre.sh \"testdata/\"'\n\n"
-                                "\nCreate META-INF/Manifest.xml\n" + kPackToLine);
+  EXPECT_EQ(r.out, kStartLine +
+                       "Pre Execute: 'sh pre.sh \"testdata/\"'\n\n"
+                       "\nCreate META-INF/Manifest.xml\n" +
+                       kPackToLine);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(readFile(target("META-INF/Index.xml")), "<Index>mine</Index>");
   std::vector<InspectedEntry> entries;
@@ -218,9 +219,9 @@ TEST_F(PackTest, FailingPreExecHookEndsTheRunAfterTheFolderIsReady) {
     const ZarvResult r = pack({"-pre", c.hook, "-in", "testdata"}, "yes\n");
     EXPECT_EQ(r.out, kStartLine + kPrompt + "Pre Execute: '" + c.shownLine + "'\n") << c.hook;
     // The shell may report the failure itself first.
-    EXPECT_TRUE(r.err.ends_with("\nError: pre-exec '" + c.hook + "' execute error\n" +
-                                failureLine(-121)) ||
-                r.err == "Error: pre-exec '" + c.hook + "' execute error\n" + failureLine(-121))
+    EXPECT_TRUE(
+        r.err.ends_with("\nError: pre-exec '" + c.hook + "' execute error\n" + failureLine(-121)) ||
+        r.err == "Error: pre-exec '" + c.hook + "' execute error\n" + failureLine(-121))
         << c.hook << ": " << r.err;
     EXPECT_EQ(r.status, 1) << c.hook;
     EXPECT_FALSE(pathExists(at("testdata.zip"))) << c.hook;
@@ -291,8 +292,8 @@ TEST_F(PackTest, UnreadableFileFailsTheDigest) {
   const std::string hook = "ln -s /proc/self/mem";
   const ZarvResult r = pack({"-silent", "-pre", hook, "-in", "testdata"});
   EXPECT_EQ(r.out, kStartLine);
-  EXPECT_EQ(r.err, "Error: hash calculate error\nError: cannot make Manifest info\n" +
-                       failureLine(-130));
+  EXPECT_EQ(r.err,
+            "Error: hash calculate error\nError: cannot make Manifest info\n" + failureLine(-130));
   EXPECT_EQ(r.status, 1);
 }
 
@@ -306,6 +307,25 @@ TEST_F(PackTest, FileThatCannotBeOpenedWhenStoredFailsThePackage) {
   EXPECT_FALSE(pathExists(at("testdata.zip")));
 }
 
+TEST_F(PackTest, TargetGoneBeforeTheSecondWalkLeavesNothingToPack) {
+  const ZarvResult r = pack({"-silent", "-post", "rm -rf testdata #", "-in", "testdata"});
+  EXPECT_EQ(r.out, kStartLine);
+  EXPECT_EQ(r.err, "Error: cannot re-get target file\n" + failureLine(-112));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(pathExists(at("testdata.zip")));
+}
+
+TEST_F(PackTest, TargetEmptiedByThePostExecHookGivesAnEmptyPackage) {
+  const ZarvResult r = pack({"-silent", "-post", "rm -rf testdata/* #", "-in", "testdata"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  std::vector<InspectedEntry> entries;
+  EXPECT_TRUE(inspectZip(at("testdata.zip"), entries));
+  EXPECT_TRUE(entries.empty());
+  // Only the end record; unzip calls such an archive empty rather than valid.
+  EXPECT_EQ(readFile(at("testdata.zip")).size(), 22u);
+}
+
 TEST_F(PackTest, PackagePathThatCannotBeCreated) {
   for (const std::string& out : {std::string("missing/p.zip"), std::string()}) {
     const ZarvResult r = pack({"-silent", "-in", "testdata", "-out", out});
@@ -315,10 +335,11 @@ TEST_F(PackTest, PackagePathThatCannotBeCreated) {
   EXPECT_FALSE(pathExists(at("missing")));
 }
 
-TEST_F(PackTest, DirectoryAppearingAtThePackagePathIsLeftAlone) {
-  const ZarvResult r = pack({"-silent", "-post", "mkdir -p p.zip/x #", "-in", "testdata",
-                             "-out", "p.zip"});
-  EXPECT_EQ(r.err, "Error: cannot create package(zip) file\n" + failureLine(-111));
+TEST_F(PackTest, RefusedRenameLeavesNoTemporaryFile) {
+  // A directory that appears at the package path makes the final rename fail.
+  const ZarvResult r =
+      pack({"-silent", "-post", "mkdir -p p.zip/x #", "-in", "testdata", "-out", "p.zip"});
+  EXPECT_EQ(r.err, "Error: cannot save package(zip) file\n" + failureLine(-111));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(directoryNames(at("")), (std::vector<std::string>{"p.zip", "testdata"}));
   EXPECT_EQ(directoryNames(at("p.zip")), std::vector<std::string>{"x"});

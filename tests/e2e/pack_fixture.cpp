@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 const std::string kStartLine = "Target from: testdata/\n";
-const std::string kDocumentLines =
-    "\nCreate META-INF/Index.xml\nCreate META-INF/Manifest.xml\n";
+const std::string kDocumentLines = "\nCreate META-INF/Index.xml\nCreate META-INF/Manifest.xml\n";
 const std::string kPackToLine = "\nPack to: \"testdata.zip\"\n";
 
 void PackTest::SetUp() {
@@ -27,10 +25,10 @@ ZarvResult PackTest::pack(const std::vector<std::string>& args, const std::strin
 }
 
 std::string PackTest::recorder(const std::string& name, const std::string& more) const {
-  writeFile(at(name),
-            "printf '%s\\n' \"$#\" > '" + name + ".log'\n"
-            "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" + name + ".log'; done\n" + more +
-                "\n");
+  writeFile(at(name), "printf '%s\\n' \"$#\" > '" + name +
+                          ".log'\n"
+                          "for a in \"$@\"; do printf '[%s]' \"$a\" >> '" +
+                          name + ".log'; done\n" + more + "\n");
   return "sh " + name;
 }
 
@@ -50,13 +48,28 @@ std::string decodeXml(std::string text) {
 }  // namespace
 
 std::vector<ManifestReference> manifestReferences(const std::string& manifest) {
-  static const std::regex kReference(
-      "<Reference URI=\"([^\"]*)\"><DigestMethod Algorithm=\"([^\"]*)\"></DigestMethod>"
-      "<DigestValue>([^<]*)</DigestValue></Reference>");
+  // Each Reference is exactly <Reference URI="u"><DigestMethod Algorithm="m">
+  // </DigestMethod><DigestValue>v</DigestValue></Reference>; anything else ends the list.
+  const auto between = [&](std::size_t& at, const std::string& open, const std::string& close,
+                           std::string& out) {
+    if (manifest.compare(at, open.size(), open) != 0) return false;
+    const std::size_t end = manifest.find(close, at + open.size());
+    if (end == std::string::npos) return false;
+    out = manifest.substr(at + open.size(), end - at - open.size());
+    at = end + close.size();
+    return true;
+  };
   std::vector<ManifestReference> references;
-  for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), kReference);
-       it != std::sregex_iterator(); ++it)
-    references.push_back({decodeXml((*it)[1]), (*it)[2], (*it)[3]});
+  std::size_t at = manifest.find("<Reference ");
+  ManifestReference r;
+  std::string ignored;
+  while (at != std::string::npos && between(at, "<Reference URI=\"", "\">", r.uri) &&
+         between(at, "<DigestMethod Algorithm=\"", "\">", r.method) &&
+         between(at, "</DigestMethod><DigestValue>", "</DigestValue>", r.digest) &&
+         between(at, "</Reference", ">", ignored)) {
+    r.uri = decodeXml(r.uri);
+    references.push_back(r);
+  }
   return references;
 }
 

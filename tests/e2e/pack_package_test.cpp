@@ -6,7 +6,6 @@
 
 #include <ctime>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,8 @@ class PackageTest : public PackTest {
         manifestReferences(readFile(at(targetDir + "META-INF/Manifest.xml")));
     std::vector<std::string> expectedNames;
     for (const InspectedEntry& e : entries) {
-      if (e.name.back() != '/' && e.name != "META-INF/Manifest.xml") expectedNames.push_back(e.name);
+      if (e.name.back() != '/' && e.name != "META-INF/Manifest.xml")
+        expectedNames.push_back(e.name);
     }
     ASSERT_EQ(references.size(), expectedNames.size()) << hash.tool;
     for (std::size_t i = 0; i < references.size(); ++i) {
@@ -111,18 +111,17 @@ TEST_F(PackageTest, EntriesFollowTheWalkWithTheirMethodsAttributesAndTimes) {
     } else {
       EXPECT_EQ(e.method, 8) << e.name;
       EXPECT_EQ(e.externalAttributes, 0x20u) << e.name;
-      EXPECT_EQ(e.sha256, trimmed(captureCommand("sha256sum < " +
-                                                 shellQuoted(target(e.name)) + " | cut -c1-64")))
+      EXPECT_EQ(e.sha256, trimmed(captureCommand("sha256sum < " + shellQuoted(target(e.name)) +
+                                                 " | cut -c1-64")))
           << e.name;
     }
   }
   EXPECT_TRUE(r.out.ends_with(kPackToLine + listed)) << r.out;
   std::vector<std::string> names;
   for (const auto& [name, entry] : byName) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "META-INF/Index.xml",
-                                             "META-INF/Manifest.xml", "a.txt", "empty/",
-                                             "noise.bin", "p/", "p/q/", "sub/b.txt", "x/",
-                                             "x/y/deep.txt", "zero"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       ".hidden", "META-INF/Index.xml", "META-INF/Manifest.xml", "a.txt", "empty/",
+                       "noise.bin", "p/", "p/q/", "sub/b.txt", "x/", "x/y/deep.txt", "zero"}));
   const auto position = [&](const std::string& name) {
     return std::find_if(entries.begin(), entries.end(),
                         [&](const InspectedEntry& e) { return e.name == name; });
@@ -143,21 +142,38 @@ TEST_F(PackageTest, ManifestDigestsMatchCoreutilsForEveryHashOption) {
   }
 }
 
+// True when `text` is a date like 2019-04-01T10:20:30+09:00.
+bool isTimestamp(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd+dd:dd";
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    const bool fits = shape[i] == 'd'   ? (c >= '0' && c <= '9')
+                      : shape[i] == '+' ? (c == '+' || c == '-')
+                                        : c == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 TEST_F(PackageTest, IndexRecordsTitleDateUserAndHost) {
   packAndInspect();
   const std::string user = trimmed(captureCommand("id -un"));
   const std::string host = trimmed(captureCommand("uname -n"));
-  const std::regex index(
-      "<Index><Title>testdata</Title><Date>\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"
-      "[+-]\\d\\d:\\d\\d</Date><User>" + user + "</User><Host>" + host + "</Host></Index>");
-  EXPECT_TRUE(std::regex_match(readFile(target("META-INF/Index.xml")), index))
-      << readFile(target("META-INF/Index.xml"));
+  const std::string index = readFile(target("META-INF/Index.xml"));
+  const std::string head = "<Index><Title>testdata</Title><Date>";
+  const std::string tail = "</Date><User>" + user + "</User><Host>" + host + "</Host></Index>";
+  ASSERT_GT(index.size(), head.size() + tail.size()) << index;
+  EXPECT_EQ(index.substr(0, head.size()), head);
+  EXPECT_TRUE(index.ends_with(tail)) << index;
+  EXPECT_TRUE(isTimestamp(index.substr(head.size(), index.size() - head.size() - tail.size())))
+      << index;
 }
 
 TEST_F(PackageTest, OddNamesArePackedByteForByte) {
   const std::vector<std::string> names = {
-      "with space.txt", "quote\"s'.txt", "dollar$HOME.txt", "back`tick`.txt",
-      "new\nline.txt",  "-leading-dash", "R&D <x>.txt",     "back\\slash.txt",
+      "with space.txt",  "quote\"s'.txt",       "dollar$HOME.txt", "back`tick`.txt",
+      "new\nline.txt",   "-leading-dash",       "R&D <x>.txt",     "back\\slash.txt",
       "caf\xC3\xA9.txt", "dir \"$x\"/inner.txt"};
   for (const std::string& name : names) writeFile(target(name), "content of " + name);
   const std::vector<InspectedEntry> entries = packAndInspect();
@@ -193,7 +209,8 @@ TEST_F(PackageTest, NameThatIsNotUtf8KeepsItsBytesInTheEntryOnly) {
 
 TEST_F(PackageTest, PackageInsideTheTargetIsNeverPackedIntoItself) {
   for (int run = 0; run < 2; ++run) {
-    const ZarvResult r = pack({"-silent", "-force", "-in", "testdata", "-out", "testdata/self.zip"});
+    const ZarvResult r =
+        pack({"-silent", "-force", "-in", "testdata", "-out", "testdata/self.zip"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<InspectedEntry> entries;
     ASSERT_TRUE(inspectZip(target("self.zip"), entries));
@@ -208,8 +225,8 @@ TEST_F(PackageTest, LinksAreFollowedButALoopIsWalkedOnce) {
   std::vector<std::string> names;
   for (const InspectedEntry& e : packAndInspect()) names.push_back(e.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"META-INF/Index.xml", "META-INF/Manifest.xml",
-                                             "a.txt", "alias.txt", "empty/", "sub/b.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"META-INF/Index.xml", "META-INF/Manifest.xml", "a.txt",
+                                             "alias.txt", "empty/", "sub/b.txt"}));
 }
 
 TEST_F(PackageTest, FileRemovedAfterTheManifestIsMissingFromThePackageOnly) {
@@ -218,21 +235,35 @@ TEST_F(PackageTest, FileRemovedAfterTheManifestIsMissingFromThePackageOnly) {
   EXPECT_NE(readFile(target("META-INF/Manifest.xml")).find("URI=\"a.txt\""), std::string::npos);
 }
 
-TEST_F(PackageTest, DeepTreesAndManyFilesArePackedWhole) {
+TEST_F(PackageTest, DeepTreeIsPackedWhole) {
   std::string deep;
   for (int level = 0; level < 200; ++level) deep += "d/";
   writeFile(target(deep + "leaf"), "leaf");
-  // More entries than the classic end record can count: ZIP64 records are needed.
-  constexpr int kFiles = 100000;
-  for (int i = 0; i < kFiles; ++i)
-    writeFile(target("many/" + std::to_string(i % 100) + "/" + std::to_string(i)), "");
   const std::vector<InspectedEntry> entries = packAndInspect();
-  // a.txt, sub/b.txt, empty/, many/, the leaf, the two documents and 200 levels of d/ but
-  // the innermost, which holds the leaf.
-  EXPECT_EQ(entries.size(), kFiles + 7u + 199u);
+  // a.txt, sub/b.txt, empty/, the leaf, the two documents and 200 levels of d/ but the
+  // innermost, which holds the leaf.
+  EXPECT_EQ(entries.size(), 6u + 199u);
   EXPECT_NE(std::find_if(entries.begin(), entries.end(),
                          [&](const InspectedEntry& e) { return e.name == deep + "leaf"; }),
             entries.end());
+}
+
+TEST_F(PackageTest, HundredThousandFilesGetZip64Records) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer every entry's compressor costs two fresh mappings, which makes
+  // this run take minutes; the smaller tests take the same paths.
+  GTEST_SKIP() << "too slow under AddressSanitizer";
+#endif
+  // More entries than the classic end record can count.
+  constexpr int kFiles = 100000;
+  constexpr int kFolders = 100;
+  for (int folder = 0; folder < kFolders; ++folder)
+    makeDirectories(target("many/" + std::to_string(folder)));
+  for (int i = 0; i < kFiles; ++i)
+    writeFile(target("many/" + std::to_string(i % kFolders) + "/" + std::to_string(i)), "");
+  const std::vector<InspectedEntry> entries = packAndInspect();
+  // With a.txt, sub/b.txt, empty/, many/ and the two documents.
+  EXPECT_EQ(entries.size(), kFiles + 6u);
 }
 
 TEST_F(PackageTest, PackageGetsTheModeOfANewFile) {

@@ -93,7 +93,8 @@ bool inspectZip(const std::string& path, std::vector<InspectedEntry>& entries) {
   entries.clear();
   int status = 0;
   const std::string listing = captureCommand(
-      pythonCommand() + " -c " + shellQuoted(kLister) + " " + shellQuoted(path) + " 2>/dev/null", &status);
+      pythonCommand() + " -c " + shellQuoted(kLister) + " " + shellQuoted(path) + " 2>/dev/null",
+      &status);
   if (status != 0) return false;
   std::istringstream lines(listing);
   std::string line;

@@ -8,15 +8,15 @@
 #include <vector>
 
 struct InspectedEntry {
-  std::string name;  // the stored name bytes
-  int method = -1;  // compression method
+  std::string name;    // the stored name bytes
+  int method = -1;     // compression method
   unsigned flags = 0;  // general purpose bit flags
   unsigned externalAttributes = 0;
   int createSystem = -1;  // upper byte of "version made by" (0: MS-DOS)
   std::uint64_t size = 0;
   std::string dosTime;  // "YYYY-MM-DD hh:mm:ss", local time as stored
-  std::string sha256;  // lower-case hex of the decompressed data
-  std::string data;  // the decompressed data when at most 64 KiB, else empty
+  std::string sha256;   // lower-case hex of the decompressed data
+  std::string data;     // the decompressed data when at most 64 KiB, else empty
 };
 
 // False when python3 cannot read the archive or an entry's data fails its CRC check.

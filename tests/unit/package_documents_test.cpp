@@ -116,9 +116,9 @@ TEST_F(DocumentTest, ManifestOfTheWorkedExample) {
   std::string references;
   for (const std::string& full : list) {
     const std::string name = relativeName(full, prefixLength(target()));
-    references += reference(name, kSha256Method,
-                            name == "a.txt" ? "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU="
-                                            : sha256(name));
+    references +=
+        reference(name, kSha256Method,
+                  name == "a.txt" ? "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=" : sha256(name));
   }
   ByteBuffer out;
   ASSERT_EQ(buildManifestDocument(prefixLength(target()), list, Sha256, out), 0);

@@ -48,9 +48,13 @@ TEST(TargetPathTest, NormalizedPathPrefixAndRelativeNames) {
     std::string typed, normalized;
   };
   const std::vector<Case> cases = {
-      {"testdata", "testdata/"},   {"testdata/", "testdata/"}, {"data//", "data//"},
-      {"/", "/"},                  {"C:\\work\\docs", "C:\\work\\docs/"},
-      {"dir\\", "dir\\/"},         {".", "./"},
+      {"testdata", "testdata/"},
+      {"testdata/", "testdata/"},
+      {"data//", "data//"},
+      {"/", "/"},
+      {"C:\\work\\docs", "C:\\work\\docs/"},
+      {"dir\\", "dir\\/"},
+      {".", "./"},
   };
   for (const Case& c : cases) {
     const std::string normalized = normalizedTargetPath(c.typed);
@@ -58,8 +62,7 @@ TEST(TargetPathTest, NormalizedPathPrefixAndRelativeNames) {
     EXPECT_EQ(prefixLength(normalized), static_cast<std::int32_t>(c.normalized.size()))
         << "typed: " << c.typed;
   }
-  EXPECT_EQ(relativeName("C:\\work\\docs/sub/a.txt", prefixLength("C:\\work\\docs/")),
-            "sub/a.txt");
+  EXPECT_EQ(relativeName("C:\\work\\docs/sub/a.txt", prefixLength("C:\\work\\docs/")), "sub/a.txt");
   EXPECT_EQ(relativeName("T/", prefixLength("T/")), "");
   EXPECT_EQ(relativeName("T/e/", 2), "e/");
   EXPECT_EQ(relativeName("T", 2), "");

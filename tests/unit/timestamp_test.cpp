@@ -33,7 +33,7 @@ class ScopedTimeZone {
   std::optional<std::string> old_;
 };
 
-constexpr std::int64_t kSpring2019 = 1554081630;  // 2019-04-01T01:20:30Z
+constexpr std::int64_t kSpring2019 = 1554081630;   // 2019-04-01T01:20:30Z
 constexpr std::int64_t kNewYear2019 = 1546300800;  // 2019-01-01T00:00:00Z
 
 TEST(TimestampTest, ClockTimeAndOffsetNameTheSameInstant) {

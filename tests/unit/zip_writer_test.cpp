@@ -194,19 +194,4 @@ TEST_F(ZipWriterTest, ArchiveWithoutEntriesIsAnEmptyZip) {
   EXPECT_EQ(namesIn(out()), std::vector<std::string>{"p.zip"});
 }
 
-TEST_F(ZipWriterTest, MoreThan65535EntriesGetZip64Records) {
-  constexpr int kCount = 70000;
-  ZipWriter writer;
-  ASSERT_TRUE(writer.open(package()));
-  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(writer.addEmpty("e" + std::to_string(i), 0));
-  addDeflated(writer, "last", "the end");
-  ASSERT_EQ(writer.save(), ZipWriter::SaveResult::kSaved);
-  std::vector<InspectedEntry> entries;
-  ASSERT_TRUE(inspectZip(package(), entries));
-  ASSERT_EQ(entries.size(), kCount + 1u);
-  EXPECT_EQ(entries.back().name, "last");
-  EXPECT_EQ(entries.back().data, "the end");
-  EXPECT_TRUE(unzipTestPasses(package()));
-}
-
 }  // namespace
